@@ -1,0 +1,80 @@
+// The array form of a schedule that every search works on: flat tables
+// allocated once at construction, so that copying, changing and timing a
+// neighbour allocate nothing. Owns all its tables.
+#pragma once
+
+#include <vector>
+
+#include "common/random.h"
+#include "problem/problem.h"
+#include "schedule/sch.h"
+#include "schedule/timing.h"
+#include "search/obj_value.h"
+
+namespace vema {
+
+class SearchSolution {
+ public:
+  // Empty: every job route 0, every machine count 0.
+  SearchSolution(int orders, int jobs, int machines);
+  // From the assignment arrays (J_A rows, M_wload counted lists).
+  SearchSolution(int orders, int jobs, int machines, const std::vector<JobAssignment>& J_A,
+                 const std::vector<CountedList>& M_wload);
+  // From a linked schedule.
+  explicit SearchSolution(const SCH& schedule);
+  // Copies everything but the timing records.
+  SearchSolution(const SearchSolution& other);
+  SearchSolution& operator=(const SearchSolution&) = delete;
+  SearchSolution(SearchSolution&&) noexcept = default;
+  SearchSolution& operator=(SearchSolution&&) noexcept = default;
+
+  // Same copy into this solution's tables (same dimensions), no allocation.
+  void assign_from(const SearchSolution& other);
+
+  // Writes sequence into M_wload and assignment into J_A (used parts only).
+  void export_arrays(std::vector<JobAssignment>& J_A, std::vector<CountedList>& M_wload) const;
+
+  // Times every position of every machine (the twin of evaluate on a SCH).
+  void evaluate(const Problem& problem);
+  // Fills objectives 1..9 and n_of_Scheduled_Jobs; writes job and order times.
+  void compute_objectives(OBJ_VALUE& values, Problem& problem) const;
+
+  // Seeds rng from the clock, then gives every job a random feasible route
+  // and random allowed machines, appending it to each machine in job order.
+  // The solution must be empty.
+  void random_assignment(const Problem& problem, Random& rng);
+
+  int n_orders() const { return n_orders_; }
+  int n_jobs() const { return n_jobs_; }
+  int n_machines() const { return n_machines_; }
+
+  // Rows of the tables (1-based as everywhere).
+  int* assignment(int job) { return &assignment_[static_cast<size_t>(job) * 5]; }
+  const int* assignment(int job) const { return &assignment_[static_cast<size_t>(job) * 5]; }
+  int* position_of(int job) { return &position_of_[static_cast<size_t>(job) * 5]; }
+  const int* position_of(int job) const { return &position_of_[static_cast<size_t>(job) * 5]; }
+  int* sequence(int machine) { return &sequence_[row(machine)]; }
+  const int* sequence(int machine) const { return &sequence_[row(machine)]; }
+  int* step_at(int machine) { return &step_at_[row(machine)]; }
+  const int* step_at(int machine) const { return &step_at_[row(machine)]; }
+  TimingRecord* timing(int machine) { return &timing_[row(machine)]; }
+  const TimingRecord* timing(int machine) const { return &timing_[row(machine)]; }
+  TimingView timing_view() const { return TimingView{timing_.data(), n_jobs_ + 1}; }
+
+  // Derives position_of and step_at from assignment and sequence.
+  void derive_positions();
+
+ private:
+  size_t row(int machine) const { return static_cast<size_t>(machine) * (n_jobs_ + 1); }
+
+  int n_orders_ = 0;
+  int n_jobs_ = 0;
+  int n_machines_ = 0;
+  std::vector<int> assignment_;   // (n_jobs + 1) x 5
+  std::vector<int> position_of_;  // (n_jobs + 1) x 5
+  std::vector<int> sequence_;     // (n_machines + 1) x (n_jobs + 1)
+  std::vector<int> step_at_;      // (n_machines + 1) x (n_jobs + 1)
+  std::vector<TimingRecord> timing_;  // (n_machines + 1) x (n_jobs + 1)
+};
+
+}  // namespace vema

@@ -1,0 +1,50 @@
+// Controls the tabs of the "Input data" window share: the number edit with
+// its filter, read-only value fields, buttons and list filling.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+
+namespace vema {
+
+// A number edit filtered on every change of its text: a text holding
+// anything but digits, or a value outside lo..hi(), is emptied. The upper
+// bound is asked each time, so it can follow the loaded problem.
+class FilteredEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  FilteredEdit(int lo, std::function<int()> hi, QWidget* parent);
+
+  // The value, or none when the edit is empty.
+  std::optional<int> value() const;
+
+ private:
+  void filter();
+
+  int lo_;
+  std::function<int()> hi_;
+};
+
+// A read-only field that shows one value.
+QLineEdit* make_value_field(const char* object_name, QWidget* parent);
+
+// A button that Enter in an edit does not press.
+QPushButton* make_button(const char* text, const char* object_name, QWidget* parent);
+
+inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+// Replaces the list's entries by the texts.
+void fill_list(QListWidget* list, const std::vector<std::string>& entries);
+
+// Replaces the list's entries by prefix + number, each item keeping its number.
+void fill_numbered_list(QListWidget* list, const char* prefix, const std::vector<int>& numbers);
+
+}  // namespace vema

@@ -46,4 +46,17 @@ inline std::string groups_one_and_five_shop() {
   return text;
 }
 
+// n machines, all in group 10, and one order of type 10 that may use them all.
+inline std::string group_ten_shop(int n) {
+  std::string text = "1|" + std::to_string(n) + "|1|1\n";
+  for (int m = 0; m < n; ++m) {
+    const std::string id = std::to_string(m);
+    text += "100|" + id + "|10|0|3\n110|" + id + "|1\n120|" + id + "|0|100\n130|" + id +
+            "|1\n140|" + id + "|0|0|0\n";
+  }
+  text += "200|0|300|0|1|10|0|3|0\n210|0|" + std::to_string(n) + "\n";
+  for (int m = 0; m < n; ++m) text += "220|0|0|3|" + std::to_string(m) + "\n";
+  return text;
+}
+
 }  // namespace vema::testing

@@ -13,6 +13,12 @@ std::vector<int> counted_entries(const CountedList& list) {
   return std::vector<int>(list.begin() + 1, list.begin() + 1 + list[0]);
 }
 
+// Records in slots 1..n of a 1-based array.
+template <class Record>
+int record_count(const std::vector<Record>& records) {
+  return records.empty() ? 0 : static_cast<int>(records.size()) - 1;
+}
+
 std::vector<int> one_to(int n) {
   std::vector<int> all(static_cast<size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = i + 1;
@@ -61,7 +67,8 @@ std::vector<std::string> selector_entries(const char* prefix) {
 }
 
 std::vector<int> machines_of_entry(const Problem& problem, int entry) {
-  if (entry == 0) return one_to(problem.N_Machine);
+  // A released problem keeps its counts but no records.
+  if (entry == 0) return one_to(std::min(problem.N_Machine, record_count(problem.Machines)));
   if (entry < 1 || entry >= static_cast<int>(problem.MG_M.size())) return {};
   return counted_entries(problem.MG_M[entry]);
 }
@@ -102,7 +109,7 @@ MachineView machine_view(const Problem& problem, int m) {
 }
 
 std::vector<int> orders_of_entry(const Problem& problem, int entry) {
-  if (entry == 0) return one_to(problem.N_Order);
+  if (entry == 0) return one_to(std::min(problem.N_Order, record_count(problem.Orders)));
   if (entry < 1 || entry >= static_cast<int>(problem.orders_of_type.size())) return {};
   return counted_entries(problem.orders_of_type[entry]);
 }

@@ -36,7 +36,8 @@ std::vector<std::string> machine_group_text(const Problem& problem, const GroupF
 std::vector<std::string> selector_entries(const char* prefix);
 
 // The machines the "Machine Group" selector's entry lists: every machine for
-// entry 0 ("All"), the machines of group g for entry g.
+// entry 0 ("All"), the machines of group g for entry g. A released problem
+// lists none (and no orders below).
 std::vector<int> machines_of_entry(const Problem& problem, int entry);
 
 // The machine status label: how many machines the entry (its text) lists.

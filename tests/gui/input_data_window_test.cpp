@@ -85,7 +85,9 @@ class InputDataWindowTest : public QObject {
   void new_order_times();
   void a_route_enables_only_its_groups();
   void group_ten_list_expands_and_restores();
+  void a_long_group_ten_list_grows_to_the_tab_less_three_items();
   void entry_points_switch_the_mode();
+  void a_released_problem_shows_empty_views();
 
  private:
   InputDataWindow& window() { return *window_; }
@@ -155,7 +157,9 @@ void InputDataWindowTest::browsing_shows_the_problem_on_every_tab() {
   QCOMPARE(w.pages()->tabText(2), QStringLiteral("Orders"));
   // Fixed size, on the screen.
   QCOMPARE(w.minimumSize(), w.maximumSize());
-  QVERIFY(w.screen()->availableGeometry().contains(w.geometry()));
+  // Nothing off a screen of 1024 x 768 or more (the offscreen one is smaller).
+  const QRect desktop = w.screen()->availableGeometry();
+  if (desktop.width() >= 1024) QVERIFY(desktop.contains(w.frameGeometry()));
 
   // Machine Groups: every group ticked.
   const QStringList text =
@@ -640,6 +644,35 @@ void InputDataWindowTest::group_ten_list_expands_and_restores() {
   QVERIFY(!tab->expanded());
 }
 
+void InputDataWindowTest::a_long_group_ten_list_grows_to_the_tab_less_three_items() {
+  open(testing::group_ten_shop(200), false);
+  select_order(0, QStringLiteral("Order_1"));
+  OrdersTab* tab = window().orders_tab();
+  auto* list = child<QListWidget>("group_list_10");
+  QCOMPARE(list->count(), 200);
+  const int normal = list->height();
+  const int item = list->sizeHintForRow(0);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton);
+  QVERIFY(tab->expanded());
+  QTRY_VERIFY(list->height() > normal);
+  QVERIFY(list->height() <= tab->height() - 3 * item);
+  QVERIFY(list->height() >= tab->height() - 4 * item);
+  // Its heading and the list stay inside the tab.
+  QTRY_VERIFY(tab->rect().contains(QRect(list->mapTo(tab, QPoint(0, 0)), list->size())));
+  QVERIFY(child<QLabel>("group_heading_10")->isVisible());
+  testing::save_screenshot(&window(), QStringLiteral("input_data_orders_group_10_long"));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton);
+  QTRY_COMPARE(list->height(), normal);
+
+  // A list that fits the tab gets its entries and one more line.
+  window().close();
+  open(testing::group_ten_shop(25), false);
+  select_order(0, QStringLiteral("Order_1"));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton);
+  const int wanted = 26 * list->sizeHintForRow(0);
+  if (wanted > normal) QTRY_COMPARE(list->height(), wanted);
+}
+
 void InputDataWindowTest::entry_points_switch_the_mode() {
   problem_ = read(testing::kViewShop);
   bool modifying_inside = true;
@@ -664,6 +697,24 @@ void InputDataWindowTest::entry_points_switch_the_mode() {
   QVERIFY(modifying_inside);
   QVERIFY(speed_edit_visible);
   QVERIFY(!window().modification_mode());
+}
+
+// The scheduler window's "Close" releases the problem while the results
+// window, which opens this one, may stay: nothing may reach for records.
+void InputDataWindowTest::a_released_problem_shows_empty_views() {
+  problem_ = read(testing::kViewShop);
+  problem_.release_problem();
+  window().set_modification_mode(true);
+  window().show();
+  QCOMPARE(child<QComboBox>("machine_selector")->count(), 0);
+  QCOMPARE(child<QLabel>("machine_status")->text(), QStringLiteral("No Machines in All"));
+  QCOMPARE(child<QComboBox>("order_selector")->count(), 0);
+  QCOMPARE(child<QLabel>("order_status")->text(), QStringLiteral(" No Orders with All!"));
+  edit("quick_machine")->setText(QStringLiteral("1"));
+  QVERIFY(edit("quick_machine")->text().isEmpty());
+  button("select_not_empty")->click();
+  button("set_start")->click();
+  QVERIFY(ui_->messages.empty());
 }
 
 }  // namespace vema

@@ -57,6 +57,20 @@ TEST(InputDataSelectors, EntriesListTheirMachinesAndOrders) {
   EXPECT_EQ(orders_status(0, "Exe_2"), " No Orders with Exe_2!");
 }
 
+// A released problem keeps its counts; its views must not reach for records.
+TEST(InputDataSelectors, AReleasedProblemListsNothing) {
+  Problem p = problem_from_text(testing::kViewShop);
+  p.release_problem();
+  ASSERT_EQ(p.N_Machine, 9);
+  for (int entry = 0; entry <= kGroups; ++entry) {
+    EXPECT_TRUE(machines_of_entry(p, entry).empty()) << entry;
+    EXPECT_TRUE(orders_of_entry(p, entry).empty()) << entry;
+  }
+  EXPECT_EQ(non_empty_groups(p), GroupFlags{});
+  EXPECT_EQ(machine_group_text(p, ticks({1, 10})),
+            (Lines{kHead, "MG1 [ 0 ] ", "MG10 [ 0 ] ", kFoot}));
+}
+
 TEST(MachineView, FieldsCalendarAndSetupPairsFromMajor) {
   const Problem p = problem_from_text(testing::kViewShop);
   const MachineView v = machine_view(p, 3);

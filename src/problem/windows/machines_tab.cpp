@@ -40,7 +40,7 @@ MachinesTab::MachinesTab(Problem& problem, UserInterface& ui, QWidget* parent)
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("machine_status"));
   quick_edit_ = new FilteredEdit(
-      1, [this] { return problem_.N_Machine; }, this);
+      1, [this] { return problem_.loaded() ? problem_.N_Machine : 0; }, this);
   quick_edit_->setObjectName(QStringLiteral("quick_machine"));
   quick_edit_->setFixedWidth(kEditWidth);
   QPushButton* quick = make_button("Quick Show", "quick_machine_show", this);
@@ -222,7 +222,7 @@ void MachinesTab::machine_changed() {
 
 void MachinesTab::quick_show() {
   const std::optional<int> m = quick_edit_->value();
-  if (!m || *m < 1 || *m > problem_.N_Machine) return;
+  if (!m || !problem_.loaded() || *m < 1 || *m > problem_.N_Machine) return;
   {
     const QSignalBlocker quiet(group_selector_);
     group_selector_->setCurrentIndex(problem_.Machines[*m].group);

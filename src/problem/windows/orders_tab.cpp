@@ -63,7 +63,7 @@ OrdersTab::OrdersTab(Problem& problem, UserInterface& ui, QWidget* parent)
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("order_status"));
   quick_edit_ = new FilteredEdit(
-      1, [this] { return problem_.N_Order; }, this);
+      1, [this] { return problem_.loaded() ? problem_.N_Order : 0; }, this);
   quick_edit_->setObjectName(QStringLiteral("quick_order"));
   quick_edit_->setFixedWidth(kEditWidth);
   QPushButton* quick = make_button("Quick Show", "quick_order_show", this);
@@ -240,7 +240,7 @@ void OrdersTab::route_changed() {
 
 void OrdersTab::quick_show() {
   const std::optional<int> o = quick_edit_->value();
-  if (!o || *o < 1 || *o > problem_.N_Order) return;
+  if (!o || !problem_.loaded() || *o < 1 || *o > problem_.N_Order) return;
   {
     const QSignalBlocker quiet(type_selector_);
     type_selector_->setCurrentIndex(problem_.Orders[*o].ExeType);
@@ -296,24 +296,34 @@ void OrdersTab::expand() {
   QListWidget* list = lists_[kGroups];
   const int item = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
   const int wanted = (list->count() + 1) * item;
-  const int room = height() - 3 * item;
+  // At most the tab's height less three items, and never past the tab's
+  // margin below the list's heading.
+  const QMargins margins = layout()->contentsMargins();
+  const int below_heading = height() - margins.top() - margins.bottom() -
+                            headings_[kGroups]->sizeHint().height() - cells_[kGroups]->spacing();
+  const int room = std::min(height() - 3 * item, below_heading);
   const int normal = list->height();
   for (int g = 1; g < kGroups; ++g) {
     lists_[g]->hide();
     headings_[g]->hide();
   }
-  // The list reaches up over the row above it.
-  groups_->removeItem(cells_[kGroups]);
-  groups_->addLayout(cells_[kGroups], 0, 4, 2, 1);
-  list->setFixedHeight(std::max(normal, std::min(wanted, room)));
+  // A list that needs more room than its own reaches up over the row above.
+  const int enlarged = std::min(wanted, room);
+  moved_up_ = enlarged > normal;
+  if (moved_up_) {
+    groups_->removeItem(cells_[kGroups]);
+    groups_->addLayout(cells_[kGroups], 0, 4, 2, 1);
+    list->setFixedHeight(enlarged);
+  }
   expanded_ = true;
 }
 
 void OrdersTab::restore() {
   QListWidget* list = lists_[kGroups];
-  if (expanded_) {
+  if (moved_up_) {
     groups_->removeItem(cells_[kGroups]);
     groups_->addLayout(cells_[kGroups], 1, 4);
+    moved_up_ = false;
   }
   list->setMinimumHeight(0);
   list->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -60,6 +60,7 @@ class OrdersTab : public QWidget {
   UserInterface& ui_;
   bool modifying_ = false;
   bool expanded_ = false;
+  bool moved_up_ = false;  // the expanded list spans both rows of group lists
 
   QComboBox* type_selector_ = nullptr;
   QComboBox* order_selector_ = nullptr;

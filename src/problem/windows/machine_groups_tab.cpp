@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/windows/controls.h"
 #include "problem/input_data_view.h"
-#include "problem/windows/input_data_controls.h"
 
 namespace vema {
 

@@ -9,24 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/windows/controls.h"
 #include "problem/environment_edits.h"
 #include "problem/input_data_view.h"
 #include "problem/problem.h"
-#include "problem/windows/input_data_controls.h"
 
 namespace vema {
 
 namespace {
 
 constexpr const char* kNoItemSelected = "No item selected!";
-constexpr int kFieldWidth = 120;
-constexpr int kEditWidth = 80;
-
-QLabel* caption(const char* text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setBuddy(buddy);
-  return label;
-}
 
 }  // namespace
 
@@ -42,7 +34,7 @@ MachinesTab::MachinesTab(Problem& problem, UserInterface& ui, QWidget* parent)
   quick_edit_ = new FilteredEdit(
       1, [this] { return problem_.loaded() ? problem_.N_Machine : 0; }, this);
   quick_edit_->setObjectName(QStringLiteral("quick_machine"));
-  quick_edit_->setFixedWidth(kEditWidth);
+  quick_edit_->setFixedWidth(kNumberEditWidth);
   QPushButton* quick = make_button("Quick Show", "quick_machine_show", this);
 
   group_ = make_value_field("machine_group", this);
@@ -93,20 +85,20 @@ MachinesTab::MachinesTab(Problem& problem, UserInterface& ui, QWidget* parent)
   // Left: choosing a machine and its fields.
   auto* left = new QGridLayout;
   int row = 0;
-  left->addWidget(caption("Machine Group", group_selector_, this), row++, 0, 1, 2);
+  left->addWidget(make_caption("Machine Group", group_selector_, this), row++, 0, 1, 2);
   left->addWidget(group_selector_, row++, 0, 1, 2);
-  left->addWidget(caption("Machine", machine_selector_, this), row++, 0, 1, 2);
+  left->addWidget(make_caption("Machine", machine_selector_, this), row++, 0, 1, 2);
   left->addWidget(machine_selector_, row++, 0, 1, 2);
   left->addWidget(status_, row++, 0, 1, 4);
   auto* quick_row = new QHBoxLayout;
-  quick_row->addWidget(caption("Mach_", quick_edit_, this));
+  quick_row->addWidget(make_caption("Mach_", quick_edit_, this));
   quick_row->addWidget(quick_edit_);
   quick_row->addWidget(quick);
   quick_row->addStretch(1);
   left->addLayout(quick_row, row++, 0, 1, 4);
   left->setRowMinimumHeight(row++, 8);
   const auto field_row = [&](const char* label, QLineEdit* field) {
-    left->addWidget(caption(label, field, this), row, 0);
+    left->addWidget(make_caption(label, field, this), row, 0);
     left->addWidget(field, row, 1);
     return row++;
   };
@@ -123,18 +115,19 @@ MachinesTab::MachinesTab(Problem& problem, UserInterface& ui, QWidget* parent)
   left->setRowStretch(row, 1);
   left->setColumnStretch(4, 1);
   set_speed_->setFixedWidth(36);
-  new_speed_->setFixedWidth(kEditWidth);
+  new_speed_->setFixedWidth(kNumberEditWidth);
   for (QLineEdit* field : {group_, start_step_, end_step_, speed_, engaged_, setup_types_}) {
-    field->setFixedWidth(kFieldWidth);
+    field->setFixedWidth(kValueFieldWidth);
   }
-  for (QComboBox* box : {group_selector_, machine_selector_}) box->setMinimumWidth(2 * kFieldWidth);
+  for (QComboBox* box : {group_selector_, machine_selector_})
+    box->setMinimumWidth(2 * kValueFieldWidth);
 
   auto* middle = new QVBoxLayout;
-  middle->addWidget(caption("Calendar:", calendar_, this));
+  middle->addWidget(make_caption("Calendar:", calendar_, this));
   middle->addWidget(calendar_, 1);
   middle->addWidget(modify_calendar_);
   auto* right = new QVBoxLayout;
-  right->addWidget(caption("Setup:", setups_, this));
+  right->addWidget(make_caption("Setup:", setups_, this));
   right->addWidget(setups_, 1);
 
   auto* layout = new QHBoxLayout(this);

@@ -11,11 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
+#include "common/windows/controls.h"
 #include "problem/environment_edits.h"
 #include "problem/input_data_view.h"
 #include "problem/problem.h"
-#include "problem/windows/input_data_controls.h"
 
 namespace vema {
 
@@ -42,13 +43,13 @@ constexpr const char* kFieldNames[] = {"exe_type",
                                        "cst",
                                        "cet"};
 
-constexpr int kFieldWidth = 120;
-constexpr int kEditWidth = 80;
-
-QLabel* caption(const char* text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setBuddy(buddy);
-  return label;
+// Replaces the list's entries by prefix + number, each item keeping its number.
+void fill_numbered_list(QListWidget* list, const char* prefix, const std::vector<int>& numbers) {
+  list->clear();
+  for (const int n : numbers) {
+    auto* item = new QListWidgetItem(qtext(item_label(prefix, n)), list);
+    item->setData(Qt::UserRole, n);
+  }
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ OrdersTab::OrdersTab(Problem& problem, UserInterface& ui, QWidget* parent)
   quick_edit_ = new FilteredEdit(
       1, [this] { return problem_.loaded() ? problem_.N_Order : 0; }, this);
   quick_edit_->setObjectName(QStringLiteral("quick_order"));
-  quick_edit_->setFixedWidth(kEditWidth);
+  quick_edit_->setFixedWidth(kNumberEditWidth);
   QPushButton* quick = make_button("Quick Show", "quick_order_show", this);
   for (size_t f = 0; f < fields_.size(); ++f) {
     fields_[f] = make_value_field(kFieldNames[f], this);
@@ -85,18 +86,18 @@ OrdersTab::OrdersTab(Problem& problem, UserInterface& ui, QWidget* parent)
   set_start_->setToolTip(QStringLiteral("Give the order the new constrained start time"));
   set_end_->setToolTip(QStringLiteral("Give the order the new constrained end time"));
   for (QPushButton* b : {set_start_, set_end_}) b->setFixedWidth(36);
-  for (FilteredEdit* e : {new_start_, new_end_}) e->setFixedWidth(kEditWidth);
+  for (FilteredEdit* e : {new_start_, new_end_}) e->setFixedWidth(kNumberEditWidth);
 
   // Left: choosing an order, its fields and routes.
   auto* left = new QGridLayout;
   int row = 0;
-  left->addWidget(caption("Exe type", type_selector_, this), row++, 0, 1, 2);
+  left->addWidget(make_caption("Exe type", type_selector_, this), row++, 0, 1, 2);
   left->addWidget(type_selector_, row++, 0, 1, 2);
-  left->addWidget(caption("Order", order_selector_, this), row++, 0, 1, 2);
+  left->addWidget(make_caption("Order", order_selector_, this), row++, 0, 1, 2);
   left->addWidget(order_selector_, row++, 0, 1, 2);
   left->addWidget(status_, row++, 0, 1, 4);
   auto* quick_row = new QHBoxLayout;
-  quick_row->addWidget(caption("Order_", quick_edit_, this));
+  quick_row->addWidget(make_caption("Order_", quick_edit_, this));
   quick_row->addWidget(quick_edit_);
   quick_row->addWidget(quick);
   quick_row->addStretch(1);
@@ -104,7 +105,7 @@ OrdersTab::OrdersTab(Problem& problem, UserInterface& ui, QWidget* parent)
   left->setRowMinimumHeight(row++, 8);
   for (size_t f = 0; f < fields_.size(); ++f) {
     if (f == kCst) left->addWidget(new_time_label_, row++, 3);
-    left->addWidget(caption(kFieldLabels[f], fields_[f], this), row, 0);
+    left->addWidget(make_caption(kFieldLabels[f], fields_[f], this), row, 0);
     left->addWidget(fields_[f], row, 1);
     if (f == kCst) {
       left->addWidget(set_start_, row, 2);
@@ -115,19 +116,20 @@ OrdersTab::OrdersTab(Problem& problem, UserInterface& ui, QWidget* parent)
     }
     ++row;
   }
-  left->addWidget(caption("Feasible Routes:", routes_, this), row++, 0, 1, 2);
+  left->addWidget(make_caption("Feasible Routes:", routes_, this), row++, 0, 1, 2);
   left->addWidget(routes_, row, 0, 1, 2);
   left->setRowStretch(row, 1);
   left->setColumnStretch(4, 1);
-  for (QLineEdit* field : fields_) field->setFixedWidth(kFieldWidth);
-  for (QComboBox* box : {type_selector_, order_selector_}) box->setMinimumWidth(2 * kFieldWidth);
+  for (QLineEdit* field : fields_) field->setFixedWidth(kValueFieldWidth);
+  for (QComboBox* box : {type_selector_, order_selector_})
+    box->setMinimumWidth(2 * kValueFieldWidth);
 
   // Right: the machines of each group, five groups to a row.
   groups_ = new QGridLayout;
   for (int g = 1; g <= kGroups; ++g) {
     lists_[g] = new QListWidget(this);
     lists_[g]->setObjectName(QStringLiteral("group_list_%1").arg(g));
-    headings_[g] = caption(group_list_heading(g, 0).c_str(), lists_[g], this);
+    headings_[g] = make_caption(group_list_heading(g, 0).c_str(), lists_[g], this);
     headings_[g]->setObjectName(QStringLiteral("group_heading_%1").arg(g));
     // The other lists keep their places while the group-10 list is enlarged.
     for (QWidget* w : std::initializer_list<QWidget*>{lists_[g], headings_[g]}) {

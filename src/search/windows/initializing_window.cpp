@@ -7,20 +7,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "common/windows/controls.h"
 #include "common/windows/window_frame.h"
 #include "search/starting_schedules.h"
 
 namespace vema {
-
-namespace {
-
-QPushButton* make_button(const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setAutoDefault(false);
-  return b;
-}
-
-}  // namespace
 
 InitializingWindow::InitializingWindow(Problem& problem, ProcessState& state, UserInterface& ui,
                                        Random& rng, QWidget* main_window)
@@ -39,11 +30,10 @@ InitializingWindow::InitializingWindow(Problem& problem, ProcessState& state, Us
     method_->addItem(QString::fromLatin1(kStartingMethodNames[m]));
   }
   method_->setCurrentIndex(kDefaultStartingMethod - 1);
-  auto* label = new QLabel(QStringLiteral("Initializing method:"), this);
-  label->setBuddy(method_);
-  generate_ = make_button("Generate schedule", this);
-  save_ = make_button("Save changes", this);
-  close_ = make_button("Close", this);
+  QLabel* label = make_caption("Initializing method:", method_, this);
+  generate_ = make_button("Generate schedule", "generate", this);
+  save_ = make_button("Save changes", "save", this);
+  close_ = make_button("Close", "close", this);
   save_->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;

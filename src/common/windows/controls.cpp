@@ -1,10 +1,10 @@
-#include "problem/windows/input_data_controls.h"
+#include "common/windows/controls.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "common/field_text.h"
-#include "problem/input_data_view.h"
 
 namespace vema {
 
@@ -31,6 +31,12 @@ QLineEdit* make_value_field(const char* object_name, QWidget* parent) {
   return field;
 }
 
+QLabel* make_caption(const char* text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
 QPushButton* make_button(const char* text, const char* object_name, QWidget* parent) {
   auto* b = new QPushButton(QString::fromLatin1(text), parent);
   b->setObjectName(QString::fromLatin1(object_name));
@@ -41,14 +47,6 @@ QPushButton* make_button(const char* text, const char* object_name, QWidget* par
 void fill_list(QListWidget* list, const std::vector<std::string>& entries) {
   list->clear();
   for (const std::string& entry : entries) list->addItem(qtext(entry));
-}
-
-void fill_numbered_list(QListWidget* list, const char* prefix, const std::vector<int>& numbers) {
-  list->clear();
-  for (const int n : numbers) {
-    auto* item = new QListWidgetItem(qtext(item_label(prefix, n)), list);
-    item->setData(Qt::UserRole, n);
-  }
 }
 
 }  // namespace vema

@@ -1,5 +1,5 @@
-// Controls the tabs of the "Input data" window share: the number edit with
-// its filter, read-only value fields, buttons and list filling.
+// Small controls the windows share: the number edit with its filter,
+// read-only value fields, captions, buttons and list filling.
 #pragma once
 
 #include <QLineEdit>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -33,8 +34,15 @@ class FilteredEdit : public QLineEdit {
   std::function<int()> hi_;
 };
 
+// Widths of a value field and of a number edit beside it.
+inline constexpr int kValueFieldWidth = 120;
+inline constexpr int kNumberEditWidth = 80;
+
 // A read-only field that shows one value.
 QLineEdit* make_value_field(const char* object_name, QWidget* parent);
+
+// A label naming the control beside or below it.
+QLabel* make_caption(const char* text, QWidget* buddy, QWidget* parent);
 
 // A button that Enter in an edit does not press.
 QPushButton* make_button(const char* text, const char* object_name, QWidget* parent);
@@ -43,8 +51,5 @@ inline QString qtext(const std::string& text) { return QString::fromStdString(te
 
 // Replaces the list's entries by the texts.
 void fill_list(QListWidget* list, const std::vector<std::string>& entries);
-
-// Replaces the list's entries by prefix + number, each item keeping its number.
-void fill_numbered_list(QListWidget* list, const char* prefix, const std::vector<int>& numbers);
 
 }  // namespace vema

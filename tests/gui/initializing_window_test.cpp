@@ -317,7 +317,7 @@ void InitializingWindowTest::both_windows_on_larger_problems() {
   QFETCH(QString, name);
   QString path = testing::source_path(QStringLiteral("examples/busy_shop.sif"));
   if (name == QLatin1String("generated")) {
-    // A problem of the generator's default size.
+    // The generator-default problem "vema generate --seed 7" writes.
     testing::FixedClock clock(7);
     Random rng(clock);
     const GeneratedProblem g =

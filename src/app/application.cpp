@@ -6,6 +6,8 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "problem/windows/input_check_window.h"
+#include "problem/windows/input_data_window.h"
+#include "search/windows/initializing_window.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/progress_window.h"
 #include "search/windows/scheduler_window.h"
@@ -51,6 +53,11 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   windows_.progress = new ProgressWindow(state_, parent, *windows_.chart, *windows_.objectives,
                                          *windows_.operators);
   windows_.input_check = new InputCheckWindow(parent);
+  windows_.input_data = new InputDataWindow(problem_, *ui_, parent);
+  windows_.initializing = new InitializingWindow(problem_, state_, *ui_, rng_, parent);
+  // A generated starting schedule is shown in the results window.
+  windows_.initializing->set_show_results(
+      [ui = ui_.get()] { ui->message("The results window is not available yet."); });
   windows_.about = new AboutBox(parent);
   ui_->attach(windows_, state_);
 }

@@ -12,6 +12,8 @@ class ProgressWindow;
 class ObjectiveFunctionsWindow;
 class SearchingOperatorsWindow;
 class InputCheckWindow;
+class InputDataWindow;
+class InitializingWindow;
 class AboutBox;
 
 struct WindowSet {
@@ -22,6 +24,8 @@ struct WindowSet {
   ObjectiveFunctionsWindow* objectives = nullptr;
   SearchingOperatorsWindow* operators = nullptr;
   InputCheckWindow* input_check = nullptr;
+  InputDataWindow* input_data = nullptr;
+  InitializingWindow* initializing = nullptr;
   AboutBox* about = nullptr;
 };
 

@@ -15,9 +15,9 @@
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "common/field_text.h"
 #include "common/random.h"
-#include "generator/generator_parameters.h"
-#include "reschedule/environment.h"
+#include "problem/environment_edits.h"
 #include "reschedule/reschedule_search.h"
 #include "reschedule/rescheduler.h"
 #include "search/run_log.h"
@@ -62,8 +62,8 @@ std::pair<int, std::string> numbered(const std::string& option, const std::strin
   return {n, text.substr(eq + 1)};
 }
 
-// Applies one change; false when it was refused (its message is shown).
-bool apply_change(char kind, const std::string& text, Problem& problem, UserInterface& ui) {
+// Applies one change; anything but done was refused (its message is shown).
+EditResult apply_change(char kind, const std::string& text, Problem& problem, UserInterface& ui) {
   switch (kind) {
     case 's': {
       const auto [m, value] = numbered("--speed", text, problem.N_Machine, "machine");
@@ -165,7 +165,7 @@ int run_reschedule_command(const RescheduleOptions& o) {
     const std::vector<std::string>& texts = option->results();
     const size_t i = used[option]++;
     if (i >= texts.size()) continue;
-    if (!apply_change(kind->second, texts[i], problem, ui)) return kExitUsage;
+    if (apply_change(kind->second, texts[i], problem, ui) != EditResult::kDone) return kExitUsage;
     changed = true;
   }
   if (changed) rescheduler.environment_modified(problem, state);

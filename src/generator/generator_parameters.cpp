@@ -1,7 +1,5 @@
 #include "generator/generator_parameters.h"
 
-#include <climits>
-
 namespace vema {
 namespace {
 
@@ -130,22 +128,10 @@ std::string default_field_text(GeneratorField field) {
   return std::to_string(GeneratorParameters{}.*generator_field_rule(field).value);
 }
 
-int field_text_value(const std::string& text) {
-  if (text.empty()) return -1;
-  long long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
-  }
-  return static_cast<int>(value);
-}
-
 std::string typed_field_text(GeneratorField field, const std::string& text) {
   const GeneratorFieldRule& rule = generator_field_rule(field);
   if (!rule.typing) return text;
-  // A non-digit reads as -1, which no typing range contains.
-  return rule.typing->contains(field_text_value(text)) ? text : std::string();
+  return filtered_field_text(text, rule.typing->min, rule.typing->max);
 }
 
 std::optional<FieldRefusal> check_field_on_leaving(GeneratorField field, const std::string& text) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/field_text.h"
+
 namespace vema {
 
 // The values of the window's edit fields, read when a generation starts.
@@ -95,10 +97,6 @@ const GeneratorFieldRule& generator_field_rule(GeneratorField field);
 
 // The text a field starts with (its default value in decimal).
 std::string default_field_text(GeneratorField field);
-
-// A field text as a number: digits 0-9 only, else -1 (also for an empty text
-// and for digits beyond the int range).
-int field_text_value(const std::string& text);
 
 // The check after every change of a field's text: the text to keep, which is
 // the text itself or "" when it holds a non-digit or a value outside the

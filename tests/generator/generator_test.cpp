@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -339,16 +338,6 @@ TEST(GeneratorParameters, TypingEmptiesTextsOutsideTheTypingRange) {
   }
   // A value kept while typing can still be refused on leaving.
   EXPECT_TRUE(check_field_on_leaving(F::kJobsAverage, "500"));
-}
-
-TEST(GeneratorParameters, FieldTextsReadAsDigitsOnly) {
-  const std::pair<const char*, int> cases[] = {
-      {"0", 0},           {"007", 7}, {"2147483647", INT_MAX},
-      {"2147483648", -1}, {"", -1},   {"+5", -1},
-      {" 5", -1},         {"5 ", -1}, {"-3", -1},
-      {"1.5", -1},
-  };
-  for (const auto& [text, value] : cases) EXPECT_EQ(field_text_value(text), value) << text;
 }
 
 // ---------------------------------------------------------------- generation

@@ -15,6 +15,8 @@
 #include "app/main_window.h"
 #include "gui/gui_test_support.h"
 #include "gui/scripted_windows_ui.h"
+#include "problem/windows/input_data_window.h"
+#include "search/windows/initializing_window.h"
 #include "search/windows/number_field.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/progress_window.h"
@@ -67,10 +69,11 @@ QAction* ApplicationTest::action(const QString& menu, const QString& item) {
 void ApplicationTest::creates_every_window_once_with_the_defaults() {
   const WindowSet& w = app_->windows();
   QVERIFY(w.main && w.scheduler && w.chart && w.progress && w.objectives && w.operators &&
-          w.input_check && w.about);
+          w.input_check && w.input_data && w.initializing && w.about);
   // Every window belongs to the main window and is hidden until asked for.
-  for (QWidget* window : std::initializer_list<QWidget*>{w.scheduler, w.chart, w.progress,
-                                                         w.objectives, w.operators, w.about}) {
+  for (QWidget* window :
+       std::initializer_list<QWidget*>{w.scheduler, w.chart, w.progress, w.objectives, w.operators,
+                                       w.input_data, w.initializing, w.about}) {
     QCOMPARE(window->parentWidget(), static_cast<QWidget*>(w.main));
     QVERIFY(window->isWindow());
     QVERIFY(!window->isVisible());

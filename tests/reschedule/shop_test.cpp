@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reschedule/environment.h"
+#include "problem/environment_edits.h"
 #include "reschedule/frozen_operators.h"
 #include "reschedule/reschedule_fixture.h"
 #include "reschedule/reschedule_search.h"
@@ -304,7 +304,7 @@ TEST(EnvironmentModification, ActionsCheckAndReportLikeTheInputDataWindow) {
   order.CST = 100;
   order.CET = 700;
 
-  using Action = std::function<bool(MACHINE&, ORDER&, UserInterface&)>;
+  using Action = std::function<EditResult(MACHINE&, ORDER&, UserInterface&)>;
   using Check = std::function<void(const MACHINE&, const ORDER&)>;
   const std::string speed_range =
       " The value of the speed field is out of the range! It must be in [1 - 1000].";
@@ -339,52 +339,55 @@ TEST(EnvironmentModification, ActionsCheckAndReportLikeTheInputDataWindow) {
   const auto end = [](std::optional<int> v) -> Action {
     return [v](MACHINE&, ORDER& o, UserInterface& ui) { return set_order_end(o, v, ui); };
   };
+  using R = EditResult;
   struct Case {
     const char* name;
     MACHINE machine;
     Action action;
     std::string message;  // empty: accepted
+    EditResult result;
     Check check;
   };
   const std::vector<Case> cases = {
-      {"empty speed", base, speed(std::nullopt), speed_range, nullptr},
-      {"speed 0", base, speed(0), speed_range, nullptr},
-      {"speed 1001", base, speed(1001), speed_range, nullptr},
-      {"speed 1000", base, speed(1000), "",
+      {"empty speed", base, speed(std::nullopt), speed_range, R::kOutOfRange, nullptr},
+      {"speed 0", base, speed(0), speed_range, R::kOutOfRange, nullptr},
+      {"speed 1001", base, speed(1001), speed_range, R::kOutOfRange, nullptr},
+      {"speed 1000", base, speed(1000), "", R::kDone,
        [](const MACHINE& m, const ORDER&) { EXPECT_EQ(m.Speed, 1000); }},
-      {"speed 1", base, speed(1), "",
+      {"speed 1", base, speed(1), "", R::kDone,
        [](const MACHINE& m, const ORDER&) { EXPECT_EQ(m.Speed, 1); }},
-      {"add without start", base, add(std::nullopt, 200), missing, nullptr},
-      {"add without end", base, add(300, std::nullopt), missing, nullptr},
-      {"add end outside the edit's range", base, add(300, 32001), missing, nullptr},
-      {"add meeting [0, 100]", base, add(100, 200), overlap, nullptr},
-      {"add inside [0, 500]", wide, add(100, 200), overlap, nullptr},
-      {"add of zero length", base, add(300, 300), length, nullptr},
-      {"add of negative length", base, add(400, 300), length, nullptr},
-      {"add after the calendar", base, add(150, 250), "",
+      {"add without start", base, add(std::nullopt, 200), missing, R::kOutOfRange, nullptr},
+      {"add without end", base, add(300, std::nullopt), missing, R::kOutOfRange, nullptr},
+      {"add end outside the edit's range", base, add(300, 32001), missing, R::kOutOfRange, nullptr},
+      {"add meeting [0, 100]", base, add(100, 200), overlap, R::kRefused, nullptr},
+      {"add inside [0, 500]", wide, add(100, 200), overlap, R::kRefused, nullptr},
+      {"add of zero length", base, add(300, 300), length, R::kRefused, nullptr},
+      {"add of negative length", base, add(400, 300), length, R::kRefused, nullptr},
+      {"add after the calendar", base, add(150, 250), "", R::kDone,
        [](const MACHINE& m, const ORDER&) {
          ASSERT_EQ(m.N_Cal, 2);
          EXPECT_EQ(m.calendar[2].ST, 150);
          EXPECT_EQ(m.calendar[2].ET, 250);
        }},
-      {"delete without selection", two, del(std::nullopt), none_selected, nullptr},
-      {"delete past the list", two, del(3), none_selected, nullptr},
-      {"delete the only interval", base, del(1), only_one, nullptr},
-      {"delete the first of two", two, del(1), "",
+      {"delete without selection", two, del(std::nullopt), none_selected, R::kOutOfRange, nullptr},
+      {"delete past the list", two, del(3), none_selected, R::kOutOfRange, nullptr},
+      {"delete the only interval", base, del(1), only_one, R::kRefused, nullptr},
+      {"delete the first of two", two, del(1), "", R::kDone,
        [](const MACHINE& m, const ORDER&) {
          ASSERT_EQ(m.N_Cal, 1);
          EXPECT_EQ(m.calendar[1].ST, 200);
        }},
-      {"empty start", base, start(std::nullopt), start_range, nullptr},
-      {"start 32001", base, start(32001), start_range, nullptr},
-      {"start equal to CET", base, start(700), start_order, nullptr},
-      {"start 699", base, start(699), "",
+      {"empty start", base, start(std::nullopt), start_range, R::kOutOfRange, nullptr},
+      {"start 32001", base, start(32001), start_range, R::kOutOfRange, nullptr},
+      {"start equal to CET", base, start(700), start_order, R::kRefused, nullptr},
+      {"start 699", base, start(699), "", R::kDone,
        [](const MACHINE&, const ORDER& o) { EXPECT_EQ(o.CST, 699); }},
-      {"start 0", base, start(0), "", [](const MACHINE&, const ORDER& o) { EXPECT_EQ(o.CST, 0); }},
-      {"empty end", base, end(std::nullopt), end_range, nullptr},
-      {"end 32001", base, end(32001), end_range, nullptr},
-      {"end equal to CST", base, end(100), end_order, nullptr},
-      {"end 101", base, end(101), "",
+      {"start 0", base, start(0), "", R::kDone,
+       [](const MACHINE&, const ORDER& o) { EXPECT_EQ(o.CST, 0); }},
+      {"empty end", base, end(std::nullopt), end_range, R::kOutOfRange, nullptr},
+      {"end 32001", base, end(32001), end_range, R::kOutOfRange, nullptr},
+      {"end equal to CST", base, end(100), end_order, R::kRefused, nullptr},
+      {"end 101", base, end(101), "", R::kDone,
        [](const MACHINE&, const ORDER& o) { EXPECT_EQ(o.CET, 101); }},
   };
   for (const Case& c : cases) {
@@ -392,13 +395,11 @@ TEST(EnvironmentModification, ActionsCheckAndReportLikeTheInputDataWindow) {
     MACHINE m = c.machine;
     ORDER o = order;
     ScriptedUi ui;
-    const bool done = c.action(m, o, ui);
+    EXPECT_EQ(c.action(m, o, ui), c.result);
     if (c.message.empty()) {
-      EXPECT_TRUE(done);
       EXPECT_TRUE(ui.messages.empty());
       c.check(m, o);
     } else {
-      EXPECT_FALSE(done);
       EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
       EXPECT_TRUE(machines_equal(m, c.machine));
       EXPECT_TRUE(orders_equal(o, order));
@@ -410,8 +411,8 @@ TEST(EnvironmentModification, RetimesTheCurrentScheduleAndRetakesTheModifiedSnap
   Loaded l;
   const OBJ_VALUE before = l.state.current_values;
   l.rescheduler.modify_environment(l.problem, l.state, [&](Problem& p) {
-    ASSERT_TRUE(set_machine_speed(p.Machines[1], 1, l.ui));
-    ASSERT_TRUE(set_order_end(p.Orders[1], p.Orders[1].CST + 1, l.ui));
+    ASSERT_EQ(set_machine_speed(p.Machines[1], 1, l.ui), EditResult::kDone);
+    ASSERT_EQ(set_order_end(p.Orders[1], p.Orders[1].CST + 1, l.ui), EditResult::kDone);
   });
   SCH timed = l.state.current_schedule;
   evaluate(timed, l.problem);

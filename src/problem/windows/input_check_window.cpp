@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "common/windows/window_frame.h"
 #include "schedule/sch.h"
-#include "viewer/windows/window_frame.h"
 
 namespace vema {
 

@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/windows/window_frame.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
-#include "viewer/windows/window_frame.h"
 
 namespace vema {
 

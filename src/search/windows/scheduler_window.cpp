@@ -16,9 +16,11 @@
 #include "perftest/perf_test.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
+#include "problem/windows/input_data_window.h"
 #include "search/enumeration.h"
 #include "search/process_state.h"
 #include "search/tabu_search.h"
+#include "search/windows/initializing_window.h"
 #include "search/windows/number_field.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/searching_operators_window.h"
@@ -208,10 +210,10 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   connect(test_, &QPushButton::clicked, this, &SchedulerWindow::run_test);
   connect(show_results_, &QPushButton::clicked, this, &SchedulerWindow::show_results);
   connect(close_, &QPushButton::clicked, this, &SchedulerWindow::reject);
-  connect(create_, &QPushButton::clicked, this,
-          [this] { not_available("The starting-schedule window"); });
-  connect(input_data_, &QPushButton::clicked, this,
-          [this] { not_available("The input data window"); });
+  connect(create_, &QPushButton::clicked, this, &SchedulerWindow::create_starting_schedule);
+  connect(input_data_, &QPushButton::clicked, this, [this] {
+    if (windows_.input_data != nullptr) windows_.input_data->exec_browsing();
+  });
   connect(details_, &QPushButton::clicked, this, [this] {
     if (windows_.objectives != nullptr) windows_.objectives->exec_detached();
   });
@@ -269,10 +271,6 @@ void SchedulerWindow::showEvent(QShowEvent* event) {
   // The results window reads entry 6 as its mode: 1 = scheduling with editing.
   state_.operator_priority[6] = 1;
   QDialog::showEvent(event);
-}
-
-void SchedulerWindow::not_available(const char* what) {
-  ui_.message(std::string(what) + " is not available yet.");
 }
 
 void SchedulerWindow::load() {
@@ -377,6 +375,13 @@ void SchedulerWindow::run_test() {
   }
   perf_test_->setChecked(false);
   method_changed();
+}
+
+void SchedulerWindow::create_starting_schedule() {
+  if (windows_.initializing == nullptr) return;
+  hide();
+  const ScopeExit back([this] { show(); });
+  windows_.initializing->exec_centred();
 }
 
 void SchedulerWindow::show_results() {

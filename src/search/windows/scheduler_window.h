@@ -38,6 +38,9 @@ class SchedulerWindow : public QDialog {
   void run();
   void run_test();
   void show_results();
+  // "Create Starting  Schedule": this window gives way to the "Initializing"
+  // window while that is open.
+  void create_starting_schedule();
 
   // For tests.
   NumberField* steps_field() const { return steps_; }
@@ -66,7 +69,6 @@ class SchedulerWindow : public QDialog {
   // one of them reset a value.
   bool fields_valid(bool for_test);
   void read_parameters();
-  void not_available(const char* what);
 
   Problem& problem_;
   ProcessState& state_;

@@ -23,7 +23,7 @@
 #include <limits>
 #include <vector>
 
-#include "viewer/windows/window_frame.h"
+#include "common/windows/window_frame.h"
 
 namespace vema {
 

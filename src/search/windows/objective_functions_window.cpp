@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "viewer/windows/window_frame.h"
+#include "common/windows/window_frame.h"
 
 namespace vema {
 

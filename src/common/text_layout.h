@@ -1,0 +1,29 @@
+// How texts are laid out for reading on a screen: the tab stops of a
+// tab-separated log and where a long message breaks into lines. Nothing here
+// changes a text; it only says where its pieces go.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vema {
+
+// The distance between tab stops, in characters of a fixed-width font, at
+// which every field that a tab ends is followed by at least one blank: the
+// longest such field plus one, and never less than `least`. Fields are the
+// pieces between line starts, tabs and line ends.
+int tab_stop_columns(std::string_view text, int least = 8);
+
+// A message as the lines it is shown in, none wider than max_width as
+// measured by `width` where that can be helped. The message's own line ends
+// always break. A line that is too wide breaks at the space after the last
+// sentence that fits ("range! It must be" breaks before "It"), else at the
+// last space that fits, never at a space inside brackets, so "[1 - 9999]"
+// stays on one line. The space a break replaces is dropped; a piece that
+// cannot be broken stays whole, even when it is wider.
+std::vector<std::string> message_lines(std::string_view text, double max_width,
+                                       const std::function<double(std::string_view)>& width);
+
+}  // namespace vema

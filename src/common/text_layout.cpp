@@ -5,19 +5,31 @@
 
 namespace vema {
 
-int tab_stop_columns(std::string_view text, int least) {
-  std::size_t longest = 0;
+std::vector<int> tab_stops(std::string_view text, int gap) {
+  // widest[k]: the widest field k + 1 that a tab ends.
+  std::vector<std::size_t> widest;
+  std::size_t field = 0;
   std::size_t field_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\t') {
-      longest = std::max(longest, i - field_start);
+      if (widest.size() <= field) widest.resize(field + 1, 0);
+      widest[field] = std::max(widest[field], i - field_start);
+      ++field;
       field_start = i + 1;
     } else if (c == '\n' || c == '\r') {
+      field = 0;
       field_start = i + 1;
     }
   }
-  return std::max(least, static_cast<int>(longest) + 1);
+  std::vector<int> stops;
+  stops.reserve(widest.size());
+  int at = 0;
+  for (const std::size_t w : widest) {
+    at += static_cast<int>(w) + gap;
+    stops.push_back(at);
+  }
+  return stops;
 }
 
 namespace {

@@ -10,11 +10,13 @@
 
 namespace vema {
 
-// The distance between tab stops, in characters of a fixed-width font, at
-// which every field that a tab ends is followed by at least one blank: the
-// longest such field plus one, and never less than `least`. Fields are the
-// pieces between line starts, tabs and line ends.
-int tab_stop_columns(std::string_view text, int least = 8);
+// The tab stops of a tab-separated text, in characters of a fixed-width
+// font from the line start, so that its fields line up in columns and each
+// field that a tab ends is followed by at least `gap` blanks: stop k stands
+// `gap` past stop k - 1 plus the widest k-th field of any line (fields are
+// counted from 1, the first one starting at the line start). A text
+// without tabs has none.
+std::vector<int> tab_stops(std::string_view text, int gap = 2);
 
 // A message as the lines it is shown in, none wider than max_width as
 // measured by `width` where that can be helped. The message's own line ends

@@ -9,26 +9,30 @@
 namespace vema {
 namespace {
 
-TEST(TabStopColumns, LeaveABlankAfterTheLongestTabEndedField) {
+TEST(TabStops, LineFieldsUpInColumnsWithBlanksBetween) {
   struct Case {
     const char* name;
     std::string text;
-    int expected;
+    std::vector<int> expected;
   };
   const Case cases[] = {
-      {"no tabs", "Tabu Search with _S class and do_pi.\nEnd of file.", 8},
-      // Guards against "Machine:118Orders:372": the field before a tab sets the width.
-      {"batch sizes line", "Prob_Sizes: \tMachine:118\tOrders:372\tJobs:1000\tSetup_Types:12\n",
-       13},
+      {"no tabs", "Tabu Search with _S class and do_pi.\nEnd of file.", {}},
+      // Guards against "Machine:118Orders:372": every field gets its width.
+      {"batch sizes line",
+       "Prob_Sizes: \tMachine:118\tOrders:372\tJobs:1000\tSetup_Types:12\n",
+       {14, 27, 39, 50}},
       // Guards against "6.37777e+068267": two averages glued together.
-      {"perf test averages", "rand:\t6.37777e+06\t8267\t1.5e+07\n", 12},
-      {"last field of a line does not count", "a\tthis is a long last field\nb\tc", 8},
-      {"fields restart on every line", "abcdefghijkl\nx\ty\n", 8},
-      {"windows line ends", "abcdefghijklm\r\nx\ty", 8},
-      {"empty fields", "\t\t\t", 8},
+      {"perf test averages", "rand:\t6.37777e+06\t8267\t1.5e+07\n", {7, 20, 26}},
+      {"a column is as wide as its widest field",
+       "ObjF:\tLOrder\tLJob\n"
+       "search\t360\t985\t1min 15s\t[412]\n",
+       {8, 16, 21, 31}},
+      {"the last field of a line does not count", "a\tthis is a long last field\nb\tc", {3}},
+      {"windows line ends", "abcdefghijklm\r\nx\ty", {3}},
+      {"empty fields", "\t\t\t", {2, 4, 6}},
   };
-  for (const Case& c : cases) EXPECT_EQ(tab_stop_columns(c.text), c.expected) << c.name;
-  EXPECT_EQ(tab_stop_columns("ab\tc", 1), 3);
+  for (const Case& c : cases) EXPECT_EQ(tab_stops(c.text), c.expected) << c.name;
+  EXPECT_EQ(tab_stops("ab\tc", 1), std::vector<int>{3});
 }
 
 double characters(std::string_view s) { return static_cast<double>(s.size()); }

@@ -77,7 +77,8 @@ void WindowsUiTest::messagesBreakBetweenSentencesNeverInsideARange() {
   QFETCH(int, screen);
   QFETCH(QString, text);
   const QList<QScreen*> screens = QGuiApplication::screens();
-  QVERIFY(screen < screens.size());
+  if (screen >= screens.size())
+    QSKIP("needs the narrow second desktop of the window tests' screens");
   const QRect desktop = screens[screen]->availableGeometry();
   QWidget owner;
   owner.setGeometry(desktop.adjusted(40, 60, -40, -60));

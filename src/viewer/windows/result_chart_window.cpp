@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -289,16 +291,24 @@ QPlainTextEdit* make_log_pane(QWidget* parent) {
   return pane;
 }
 
-// Tab stops far enough apart that no field of the log runs into the next:
-// "Machine:118", a tab and "Orders:372" keep a blank between them. The
+// Tab stops that line the log's fields up in columns with blanks between
+// them, so "Machine:118", a tab and "Orders:372" never run together. The
 // widest of a few characters stands for a column, so a font that is not
 // quite fixed-width still keeps the fields apart.
 void set_tab_stops(QPlainTextEdit* pane, const QString& text) {
   const QFontMetricsF metrics(pane->font());
   qreal column = 0;
-  for (const QChar c : QStringLiteral(" 0Mm_:"))
+  for (const QChar c : QStringLiteral(" 0Mm_:")) {
     column = std::max(column, metrics.horizontalAdvance(c));
-  pane->setTabStopDistance(tab_stop_columns(text.toStdString()) * column);
+  }
+  QList<QTextOption::Tab> tabs;
+  for (const int stop : tab_stops(text.toStdString())) {
+    tabs.append(QTextOption::Tab(stop * column, QTextOption::LeftTab));
+  }
+  QTextDocument* document = pane->document();
+  QTextOption option = document->defaultTextOption();
+  option.setTabs(tabs);
+  document->setDefaultTextOption(option);
 }
 
 }  // namespace

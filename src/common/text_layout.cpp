@@ -5,16 +5,18 @@
 
 namespace vema {
 
-std::vector<int> tab_stops(std::string_view text, int gap) {
-  // widest[k]: the widest field k + 1 that a tab ends.
+TabStops tab_stops(std::string_view text, int gap, std::size_t max_columns) {
+  // widest[k]: the widest field k + 1 that a tab ends; the columns past
+  // max_columns share the last entry.
   std::vector<std::size_t> widest;
   std::size_t field = 0;
   std::size_t field_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\t') {
-      if (widest.size() <= field) widest.resize(field + 1, 0);
-      widest[field] = std::max(widest[field], i - field_start);
+      const std::size_t k = std::min(field, max_columns);
+      if (widest.size() <= k) widest.resize(k + 1, 0);
+      widest[k] = std::max(widest[k], i - field_start);
       ++field;
       field_start = i + 1;
     } else if (c == '\n' || c == '\r') {
@@ -22,12 +24,21 @@ std::vector<int> tab_stops(std::string_view text, int gap) {
       field_start = i + 1;
     }
   }
-  std::vector<int> stops;
-  stops.reserve(widest.size());
+  TabStops stops;
+  const std::size_t separate = std::min(widest.size(), max_columns);
+  stops.columns.reserve(separate);
   int at = 0;
-  for (const std::size_t w : widest) {
-    at += static_cast<int>(w) + gap;
-    stops.push_back(at);
+  for (std::size_t k = 0; k < separate; ++k) {
+    at += static_cast<int>(widest[k]) + gap;
+    stops.columns.push_back(at);
+  }
+  if (widest.size() > max_columns) {
+    stops.distance = static_cast<int>(widest[max_columns]) + gap;
+    // The fields past the last separate stop start on the grid.
+    if (!stops.columns.empty()) {
+      int& last = stops.columns.back();
+      last = (last + stops.distance - 1) / stops.distance * stops.distance;
+    }
   }
   return stops;
 }

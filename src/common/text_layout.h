@@ -3,6 +3,7 @@
 // changes a text; it only says where its pieces go.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,18 @@ namespace vema {
 
 // The tab stops of a tab-separated text, in characters of a fixed-width
 // font from the line start, so that its fields line up in columns and each
-// field that a tab ends is followed by at least `gap` blanks: stop k stands
-// `gap` past stop k - 1 plus the widest k-th field of any line (fields are
-// counted from 1, the first one starting at the line start). A text
-// without tabs has none.
-std::vector<int> tab_stops(std::string_view text, int gap = 2);
+// field that a tab ends is followed by at least `gap` blanks. The first
+// `max_columns` columns get a stop each, `gap` past the previous stop plus
+// their widest field (fields counted from 1, the first at the line start);
+// any further columns share one width and stand on a grid of that width
+// counted from the line start, the last separate stop included. Few
+// separate stops keep laying out a wide text (a large comparison matrix)
+// cheap.
+struct TabStops {
+  std::vector<int> columns;  // the separate stops, in increasing order
+  int distance = 0;          // beyond them a stop every `distance`; 0 when no field is there
+};
+TabStops tab_stops(std::string_view text, int gap = 2, std::size_t max_columns = 12);
 
 // A message as the lines it is shown in, none wider than max_width as
 // measured by `width` where that can be helped. The message's own line ends

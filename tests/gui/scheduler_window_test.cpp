@@ -480,6 +480,9 @@ void SchedulerWindowTest::performance_test_fills_the_average_page() {
               .log_text(ResultChartWindow::Page::kAverage)
               .startsWith(QStringLiteral(" Performance test.   Input file :")));
   QCOMPARE(chart().point_count(ResultChartWindow::Page::kMeasuring, 0), 2);
+  testing::save_screenshot(&chart(), QStringLiteral("result_chart_after_performance_test"));
+  chart().show_on(ResultChartWindow::Page::kMeasuring);
+  testing::save_screenshot(&chart(), QStringLiteral("result_chart_after_performance_test_bars"));
   // The test ends with the box unchecked and the method's fields back.
   QVERIFY(!window().perf_test_box()->isChecked());
   QVERIFY(!window().iterations_field()->isEnabled());

@@ -301,13 +301,15 @@ void set_tab_stops(QPlainTextEdit* pane, const QString& text) {
   for (const QChar c : QStringLiteral(" 0Mm_:")) {
     column = std::max(column, metrics.horizontalAdvance(c));
   }
+  const TabStops stops = tab_stops(text.toStdString());
   QList<QTextOption::Tab> tabs;
-  for (const int stop : tab_stops(text.toStdString())) {
+  for (const int stop : stops.columns) {
     tabs.append(QTextOption::Tab(stop * column, QTextOption::LeftTab));
   }
   QTextDocument* document = pane->document();
   QTextOption option = document->defaultTextOption();
   option.setTabs(tabs);
+  option.setTabStopDistance((stops.distance > 0 ? stops.distance : 8) * column);
   document->setDefaultTextOption(option);
 }
 

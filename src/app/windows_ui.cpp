@@ -81,7 +81,8 @@ void set_message(QMessageBox& box, const std::string& text) {
     longest = std::max(longest, width(line));
   }
   label->setText(shown.join(QLatin1Char('\n')));
-  label->setMinimumWidth(static_cast<int>(std::ceil(longest)) + 2);
+  // A word wider than that (a long path) is left to the box's own wrapping.
+  label->setMinimumWidth(std::min(static_cast<int>(std::ceil(longest)) + 2, widest));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ class WindowsUiTest : public QObject {
  private slots:
   void messagesBreakBetweenSentencesNeverInsideARange_data();
   void messagesBreakBetweenSentencesNeverInsideARange();
+  void anOverlongWordKeepsTheBoxOnTheDesktop();
   void questionsHaveTheirCaptionAndAnswer();
 };
 
@@ -110,6 +111,27 @@ void WindowsUiTest::messagesBreakBetweenSentencesNeverInsideARange() {
                                        .remove(QLatin1Char(',')));
   });
   ui.message(text.toStdString());
+  QVERIFY(seen);
+}
+
+void WindowsUiTest::anOverlongWordKeepsTheBoxOnTheDesktop() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const QRect desktop = screens.back()->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(desktop.adjusted(40, 60, -40, -60));
+  owner.show();
+  owner.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&owner));
+  const std::string path = "/home/planner/" + std::string(40, 'd') + "/" + std::string(60, 'e') +
+                           "/" + std::string(60, 'f') + "/__last_run__.txt";
+  WindowsUi ui;
+  bool seen = false;
+  when_box_opens([&](QMessageBox& box) {
+    seen = true;
+    QVERIFY(desktop.contains(box.frameGeometry()));
+    testing::save_screenshot(&box, QStringLiteral("message_box_long_path"));
+  });
+  ui.message("The program folder is not writable; the run log is written to " + path);
   QVERIFY(seen);
 }
 

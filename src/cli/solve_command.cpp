@@ -9,6 +9,7 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "common/random.h"
+#include "search/iterated_greedy.h"
 #include "search/run_log.h"
 #include "search/tabu_search.h"
 
@@ -23,16 +24,24 @@ struct SolveOptions {
   std::string out;
   std::string release;
   bool json = false;
+  int destroy = GreedyParameters{}.destroyed_jobs;
+  double temperature = GreedyParameters{}.temperature;
 };
 
 int run_solve(const SolveOptions& o) {
   check_time_limit(o.search.time_limit);
-  if (o.method != "tabu" && o.method != "autostop" && o.method != "batch") {
-    throw UsageError{"--method must be tabu, autostop or batch"};
+  if (o.method != "tabu" && o.method != "autostop" && o.method != "batch" && o.method != "ig") {
+    throw UsageError{"--method must be tabu, autostop, batch or ig"};
+  }
+  check_range(o.destroy, 1, 9999, "--destroy takes a number of jobs in [1 - 9999].");
+  if (!(o.temperature >= 0 && o.temperature <= 1000)) {
+    throw UsageError{"--temperature takes a value in [0 - 1000]."};
   }
 
   ProcessState state;
   apply_search_options(state, o.search);
+  state.greedy.destroyed_jobs = o.destroy;
+  state.greedy.temperature = o.temperature;
 
   TerminalUi ui(std::cerr, true);
   Problem problem;
@@ -55,6 +64,8 @@ int run_solve(const SolveOptions& o) {
     result = run_tabu_search(problem, state, ui, rng);
   } else if (o.method == "autostop") {
     result = run_autostop(problem, state, ui, rng);
+  } else if (o.method == "ig") {
+    result = run_iterated_greedy(problem, state, ui, rng);
   } else {
     result = run_batch(problem, state, ui, rng);
   }
@@ -90,9 +101,18 @@ int run_solve(const SolveOptions& o) {
 
 void add_solve_command(CLI::App& app) {
   auto o = std::make_shared<SolveOptions>();
-  CLI::App* s = app.add_subcommand("solve", "Improve a schedule for a problem by tabu search");
+  CLI::App* s = app.add_subcommand(
+      "solve", "Improve a schedule for a problem by tabu search or iterated greedy");
   s->add_option("PROBLEM", o->problem, "Scheduling input file (.sif or .txt)")->required();
-  s->add_option("--method", o->method, "tabu, autostop or batch")->capture_default_str();
+  s->add_option("--method", o->method,
+                "tabu, autostop, batch, or ig (iterated greedy with insertion search, "
+                "--steps iterations)")
+      ->capture_default_str();
+  s->add_option("--destroy", o->destroy, "ig: jobs removed and reinserted per iteration")
+      ->capture_default_str();
+  s->add_option("--temperature", o->temperature,
+                "ig: acceptance of worse results (0: only results that are not worse)")
+      ->capture_default_str();
   SearchOptionHelp help;
   help.max_without_improvement =
       "Automatic stop after this many steps without a better schedule [1 - 9999]";

@@ -22,6 +22,18 @@ struct RunParameters {
   int min_loop = 10;                       // "Min. loop:"
 };
 
+// The iterated greedy run's own parameters; its number of iterations is
+// RunParameters::steps ("Num. of steps:").
+struct GreedyParameters {
+  // Jobs removed at random and reinserted at their best places in every
+  // iteration.
+  int destroyed_jobs = 4;
+  // A result worse than the solution the run stands on by w (in the units
+  // of weighted_difference) is accepted with probability exp(-w /
+  // temperature); 0 accepts only results that are not worse.
+  double temperature = 1.0;
+};
+
 // Which run is going: it decides where the result window puts the log
 // (the "Index" page for the interactive runs, "Average Obj_values" for the
 // batch run and the performance test) and which charts it fills.
@@ -74,6 +86,7 @@ class ProcessState {
   Priorities priorities;  // objective_priority and deviation_priority
   OperatorPriorities operator_priority = kDefaultOperatorPriorities;
   RunParameters run;
+  GreedyParameters greedy;
   RunStatus status;
   bool stop_requested = false;
   // Folder of the program: the run log "__last_run__.txt" goes there.

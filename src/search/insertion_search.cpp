@@ -1,0 +1,386 @@
+#include "search/insertion_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "schedule/timing_rules.h"
+#include "search/operators.h"
+#include "search/tabu_search.h"
+
+namespace vema {
+
+Placement placement_of(const SearchSolution& s, int job) {
+  Placement p;
+  p.job = job;
+  const int* a = s.assignment(job);
+  p.route = a[0];
+  for (int l = 1, k = route_length(p.route); l <= k; ++l) {
+    p.machine[l] = a[l];
+    p.position[l] = s.position_of(job)[l];
+  }
+  return p;
+}
+
+void make_placement(SearchSolution& s, const Placement& p) {
+  s.assignment(p.job)[0] = p.route;
+  for (int l = 1, k = route_length(p.route); l <= k; ++l) {
+    s.insert_job_at(p.job, l, p.machine[l], p.position[l]);
+  }
+}
+
+namespace {
+
+class FullEvaluator final : public PlacementEvaluator {
+ public:
+  explicit FullEvaluator(Problem& problem)
+      : problem_(problem),
+        current_(problem.N_Order, problem.N_Job, problem.N_Machine),
+        probe_(problem.N_Order, problem.N_Job, problem.N_Machine) {}
+
+  void reset(const SearchSolution& start) override {
+    current_.assign_from(start);
+    probe_.assign_from(start);
+    evaluate_into(current_, problem_, values_);
+  }
+  const SearchSolution& current() const override { return current_; }
+  const OBJ_VALUE& current_values() const override { return values_; }
+  void remove(int job) override {
+    remove_job(current_, job);
+    remove_job(probe_, job);
+    evaluate_into(current_, problem_, values_);
+  }
+  void try_placement(const Placement& p, OBJ_VALUE& values) override {
+    ++tried_;
+    make_placement(probe_, p);
+    evaluate_into(probe_, problem_, values);
+    remove_job(probe_, p.job);
+  }
+  void place(const Placement& p) override {
+    make_placement(current_, p);
+    make_placement(probe_, p);
+    evaluate_into(current_, problem_, values_);
+  }
+
+ private:
+  Problem& problem_;
+  SearchSolution current_;
+  // current's twin, on which placements are tried so that current keeps
+  // its timing.
+  SearchSolution probe_;
+  OBJ_VALUE values_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem) {
+  return std::make_unique<FullEvaluator>(problem);
+}
+
+// What the search knows about the job being placed.
+struct InsertionSearch::Context {
+  int job = 0;
+  const ORDER* order = nullptr;
+  int route = 0;
+  int steps = 0;
+  // rest[l]: the least processing the steps after l need (on the fastest
+  // allowed machine of each), added to a step's end to estimate the job's
+  // completion.
+  std::array<int64_t, kMaxRouteLen + 1> rest{};
+  bool order_late = false;  // another job of the order is late already
+};
+
+InsertionSearch::InsertionSearch(const Problem& problem, InsertionOptions options)
+    : problem_(problem), options_(options) {
+  const size_t keep =
+      static_cast<size_t>(std::max(1, std::max(options_.beam, options_.candidates)));
+  beam_.reserve(keep + 1);
+  next_beam_.reserve(keep + 1);
+  ranked_.reserve(keep + 1);
+  const size_t positions = static_cast<size_t>(problem.N_Job) + 2;
+  late_behind_.resize(positions);
+  max_tardiness_behind_.resize(positions);
+  max_completion_behind_.resize(positions);
+}
+
+namespace {
+
+const CountedList* allowed_list(const ORDER& order, int group) {
+  const CountedList& list = order.allowed_machines[group];
+  return list.empty() ? nullptr : &list;
+}
+
+// weighted_difference (base, v) for records that differ in objectives 1..7
+// at most.
+double estimated_worsening(const OBJ_VALUE& base, const OBJ_VALUE& v, const Priorities& p) {
+  double sum = 0;
+  for (int i = 1; i <= 7; ++i) {
+    const int x = base.objective(i);
+    const int y = v.objective(i);
+    if (x == y || p.objective[i] == 0) continue;
+    sum += p.objective[i] * ((static_cast<double>(y) - x) * 100.0 / std::max(x, y));
+  }
+  return sum;
+}
+
+// The completion of a job with a route in s: the end of its last step.
+int completion_of(const SearchSolution& s, int job) {
+  const int* a = s.assignment(job);
+  const int k = route_length(a[0]);
+  return s.timing(a[k])[s.position_of(job)[k]].EndT;
+}
+
+}  // namespace
+
+int64_t InsertionSearch::placement_count(int job, const SearchSolution& s, int64_t cap) const {
+  const ORDER& order = problem_.Orders[problem_.Jobs[job].O_ID];
+  int64_t total = 0;
+  for (int r = 1; r <= order.R_feasible[0]; ++r) {
+    const int route = order.R_feasible[r];
+    int64_t product = 1;
+    for (int l = 1, k = route_length(route); l <= k; ++l) {
+      const CountedList* allowed = allowed_list(order, R_MG_ex[route][l]);
+      int64_t places = 0;
+      if (allowed != nullptr) {
+        for (int i = 1; i <= (*allowed)[0]; ++i) places += s.sequence((*allowed)[i])[0] + 1;
+      }
+      product = std::min(product * places, cap + 1);
+    }
+    total = std::min(total + product, cap + 1);
+  }
+  return total;
+}
+
+void InsertionSearch::try_all(const Context& c, PlacementEvaluator& evaluator,
+                              const Priorities& priorities, Placement& p, int step,
+                              Placement& chosen, OBJ_VALUE& chosen_values, bool& have) {
+  if (step > c.steps) {
+    if (have && p == chosen) return;
+    offer(p, evaluator, priorities, chosen, chosen_values, have);
+    return;
+  }
+  const CountedList* allowed = allowed_list(*c.order, R_MG_ex[c.route][step]);
+  if (allowed == nullptr) return;
+  const SearchSolution& s = evaluator.current();
+  for (int i = 1; i <= (*allowed)[0]; ++i) {
+    const int m = (*allowed)[i];
+    p.machine[step] = m;
+    for (int q = 1, n = s.sequence(m)[0]; q <= n + 1; ++q) {
+      p.position[step] = q;
+      try_all(c, evaluator, priorities, p, step + 1, chosen, chosen_values, have);
+    }
+  }
+  p.machine[step] = 0;
+  p.position[step] = 0;
+}
+
+// For every position q of the machine's sequence: how many of the jobs at q
+// and behind are late, their largest tardiness and the latest completion of
+// a job at q or behind.
+void InsertionSearch::suffixes(const SearchSolution& s, int machine) {
+  const int* seq = s.sequence(machine);
+  const int n = seq[0];
+  int late = 0;
+  int64_t max_tardiness = 0;
+  int64_t max_completion = std::numeric_limits<int64_t>::min();
+  late_behind_[n + 1] = 0;
+  max_tardiness_behind_[n + 1] = 0;
+  max_completion_behind_[n + 1] = max_completion;
+  for (int q = n; q >= 1; --q) {
+    const int j = seq[q];
+    const int c = completion_of(s, j);
+    const int64_t tardiness =
+        std::max<int64_t>(0, static_cast<int64_t>(c) - problem_.Orders[problem_.Jobs[j].O_ID].CET);
+    if (tardiness > 0) {
+      ++late;
+      max_tardiness = std::max(max_tardiness, tardiness);
+    }
+    max_completion = std::max<int64_t>(max_completion, c);
+    late_behind_[q] = late;
+    max_tardiness_behind_[q] = max_tardiness;
+    max_completion_behind_[q] = max_completion;
+  }
+}
+
+void InsertionSearch::consider(const Partial& candidate, std::vector<Partial>& into,
+                               int keep) const {
+  // into is kept sorted by cost, at most `keep` long; equal costs keep the
+  // earlier one first.
+  if (static_cast<int>(into.size()) >= keep && !(candidate.cost < into.back().cost)) return;
+  auto at = std::upper_bound(into.begin(), into.end(), candidate.cost,
+                             [](double cost, const Partial& p) { return cost < p.cost; });
+  if (static_cast<int>(into.size()) >= keep) into.pop_back();
+  into.insert(at, candidate);
+}
+
+void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
+                             const Priorities& priorities, const Partial& from, int step,
+                             std::vector<Partial>& into, int keep) {
+  const ORDER& order = *c.order;
+  const CountedList* allowed = allowed_list(order, R_MG_ex[c.route][step]);
+  if (allowed == nullptr) return;
+  Partial next = from;
+  for (int i = 1; i <= (*allowed)[0]; ++i) {
+    const int m = (*allowed)[i];
+    const MachineView machine(problem_.Machines[m]);
+    const int* seq = s.sequence(m);
+    const TimingRecord* rec = s.timing(m);
+    const int n = seq[0];
+    suffixes(s, m);
+    CalendarCursor cursor;
+    TaskContext task;
+    task.size = order.SJob;
+    task.setup_type = order.SetupType;
+    task.cst = order.CST;
+    task.first_task = step == 1;
+    task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end);
+    task.cursor = &cursor;
+    for (int q = 1; q <= n + 1; ++q) {
+      task.prev = q > 1 ? &rec[q - 1] : nullptr;
+      task.prev_setup_type = q > 1 ? problem_.Orders[problem_.Jobs[seq[q - 1]].O_ID].SetupType : 0;
+      TimingRecord own;
+      time_task(machine, task, own);
+      // The job behind takes its setup from this one now; its work starts
+      // no earlier than this one ends plus that setup, and everything
+      // behind it is assumed to move as much.
+      int64_t delay = 0;
+      int64_t setups = own.Setup;
+      if (q <= n) {
+        const TimingRecord& behind = rec[q];
+        const int behind_type = problem_.Orders[problem_.Jobs[seq[q]].O_ID].SetupType;
+        const int64_t set_t =
+            machine.speed != 0 ? machine.setup_time(order.SetupType, behind_type) : 0;
+        setups += (machine.speed != 0 && set_t != 0 ? 1 : 0) - (behind.Setup == 1 ? 1 : 0);
+        delay = std::max<int64_t>(
+            0, own.EndT + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
+      }
+      next.placement.machine[step] = m;
+      next.placement.position[step] = q;
+      next.end = own.EndT;
+      next.added_setups = from.added_setups + setups;
+      next.added_tardiness = from.added_tardiness + delay * late_behind_[q];
+      next.max_tardiness = from.max_tardiness;
+      next.max_completion = from.max_completion;
+      if (delay > 0 && q <= n) {
+        if (late_behind_[q] > 0) {
+          next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind_[q] + delay);
+        }
+        next.max_completion = std::max(next.max_completion, max_completion_behind_[q] + delay);
+      }
+      // The estimated values with the job placed so far.
+      const int64_t completion = own.EndT + c.rest[step];
+      const int64_t lateness = completion - order.CET;
+      const int64_t tardiness = std::max<int64_t>(0, lateness);
+      OBJ_VALUE v = base;
+      v.n_of_Late_Jobs = saturate(int64_t{base.n_of_Late_Jobs} + (tardiness > 0 ? 1 : 0));
+      v.n_of_Late_Orders =
+          saturate(int64_t{base.n_of_Late_Orders} + (tardiness > 0 && !c.order_late ? 1 : 0));
+      v.sumTardiness = saturate(base.sumTardiness + tardiness + next.added_tardiness);
+      v.max_Tardiness =
+          saturate(std::max({int64_t{base.max_Tardiness}, tardiness, next.max_tardiness}));
+      v.n_of_Setup = saturate(base.n_of_Setup + next.added_setups);
+      v.Completion_Time = saturate(
+          base.n_of_Scheduled_Jobs == 0
+              ? completion
+              : std::max({int64_t{base.Completion_Time}, completion, next.max_completion}));
+      v.sumAbsLateness = saturate(base.sumAbsLateness + (lateness < 0 ? -lateness : lateness));
+      next.cost = estimated_worsening(base, v, priorities);
+      consider(next, into, keep);
+    }
+  }
+}
+
+void InsertionSearch::rank(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
+                           const Priorities& priorities) {
+  beam_.clear();
+  Partial start;
+  start.placement.job = c.job;
+  start.placement.route = c.route;
+  start.max_completion = std::numeric_limits<int64_t>::min();
+  beam_.push_back(start);
+  for (int l = 1; l <= c.steps; ++l) {
+    const bool last = l == c.steps;
+    std::vector<Partial>& into = last ? ranked_ : next_beam_;
+    if (!last) next_beam_.clear();
+    for (const Partial& from : beam_) {
+      extend(c, s, base, priorities, from, l, into, last ? options_.candidates : options_.beam);
+    }
+    if (!last) beam_.swap(next_beam_);
+  }
+}
+
+void InsertionSearch::offer(const Placement& p, PlacementEvaluator& evaluator,
+                            const Priorities& priorities, Placement& chosen,
+                            OBJ_VALUE& chosen_values, bool& have) {
+  evaluator.try_placement(p, tried_values_);
+  const double d = have ? weighted_difference(tried_values_, chosen_values, priorities) : 1.0;
+  if (d > 0) {
+    ties_ = 1;
+  } else if (d < 0 || rng_ == nullptr || rng_->mod(++ties_) != 0) {
+    return;
+  }
+  chosen = p;
+  chosen_values = tried_values_;
+  have = true;
+}
+
+bool InsertionSearch::best(int job, PlacementEvaluator& evaluator, const Priorities& priorities,
+                           Random* rng, const Placement* first, Placement& chosen,
+                           OBJ_VALUE& chosen_values) {
+  const ORDER& order = problem_.Orders[problem_.Jobs[job].O_ID];
+  if (order.R_feasible[0] < 1) return false;
+  const SearchSolution& s = evaluator.current();
+  rng_ = rng;
+  bool have = false;
+  if (first != nullptr) offer(*first, evaluator, priorities, chosen, chosen_values, have);
+
+  Context c;
+  c.job = job;
+  c.order = &order;
+  const int64_t count = placement_count(job, s, options_.exhaustive_limit);
+  if (count <= options_.exhaustive_limit) {
+    for (int r = 1; r <= order.R_feasible[0]; ++r) {
+      c.route = order.R_feasible[r];
+      c.steps = route_length(c.route);
+      Placement p;
+      p.job = job;
+      p.route = c.route;
+      try_all(c, evaluator, priorities, p, 1, chosen, chosen_values, have);
+    }
+    return have;
+  }
+
+  // Rank every placement by its estimate, then try the best ranked.
+  for (int f = order.FirstJob; f < order.FirstJob + order.NJob; ++f) {
+    if (f == job || route_length(s.assignment(f)[0]) == 0) continue;
+    if (completion_of(s, f) > order.CET) {
+      c.order_late = true;
+      break;
+    }
+  }
+  const OBJ_VALUE& base = evaluator.current_values();
+  ranked_.clear();
+  for (int r = 1; r <= order.R_feasible[0]; ++r) {
+    c.route = order.R_feasible[r];
+    c.steps = route_length(c.route);
+    c.rest.fill(0);
+    for (int l = c.steps - 1; l >= 1; --l) {
+      int64_t fastest = 0;
+      if (const CountedList* allowed = allowed_list(order, R_MG_ex[c.route][l + 1])) {
+        for (int i = 1; i <= (*allowed)[0]; ++i) {
+          fastest = std::max<int64_t>(fastest, problem_.Machines[(*allowed)[i]].Speed);
+        }
+      }
+      c.rest[l] = c.rest[l + 1] +
+                  (fastest > 0 ? processing_time(order.SJob, static_cast<int>(fastest)) : 0);
+    }
+    rank(c, s, base, priorities);
+  }
+  for (const Partial& candidate : ranked_) {
+    if (have && candidate.placement == chosen) continue;
+    offer(candidate.placement, evaluator, priorities, chosen, chosen_values, have);
+  }
+  return have;
+}
+
+}  // namespace vema

@@ -1,0 +1,141 @@
+// Best insertion of one job into a search solution: the route, the machine
+// of every route step and the position in each machine's sequence that give
+// the best objective values under the priorities. The placements are tried
+// through a PlacementEvaluator, which keeps the solution timed and
+// evaluated; small problems try every placement, larger ones rank all
+// placements by an estimate read from the solution's timing and try the
+// best ranked ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/random.h"
+#include "problem/problem.h"
+#include "search/obj_value.h"
+#include "search/search_solution.h"
+
+namespace vema {
+
+// Where a job goes: its route and, for route steps 1..k, the machine and
+// the position in that machine's sequence (1..count + 1 on the sequence
+// without the job).
+struct Placement {
+  int job = 0;
+  int route = 0;
+  std::array<int, kMaxRouteLen + 1> machine{};
+  std::array<int, kMaxRouteLen + 1> position{};
+
+  bool operator==(const Placement& other) const = default;
+};
+
+// The job's placement in s (route 0 when it has none). Its positions are
+// those it would be given back at after leaving its machines.
+Placement placement_of(const SearchSolution& s, int job);
+
+// Puts a job that has no route in s at the placement.
+void make_placement(SearchSolution& s, const Placement& p);
+
+// The evaluation the insertion search works through: a current solution
+// kept timed and evaluated, jobs removed from it, placements tried on it and
+// made in it.
+class PlacementEvaluator {
+ public:
+  virtual ~PlacementEvaluator() = default;
+  // Starts from the solution (of the evaluator's problem), which is timed
+  // and evaluated.
+  virtual void reset(const SearchSolution& start) = 0;
+  // The current solution with every timing record valid.
+  virtual const SearchSolution& current() const = 0;
+  // Its objectives 1..9 and n_of_Scheduled_Jobs.
+  virtual const OBJ_VALUE& current_values() const = 0;
+  // Takes the job (which has a route) out of current.
+  virtual void remove(int job) = 0;
+  // The values current would have with the placement made (its job has no
+  // route in current); current does not change.
+  virtual void try_placement(const Placement& p, OBJ_VALUE& values) = 0;
+  // Makes the placement (its job has no route in current).
+  virtual void place(const Placement& p) = 0;
+  // Placements tried so far.
+  int64_t tried() const { return tried_; }
+
+ protected:
+  int64_t tried_ = 0;
+};
+
+// An evaluator that times and evaluates the whole solution for every
+// placement. The problem must outlive it; its job and order times are
+// written as every evaluation writes them.
+std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem);
+
+// How hard the search looks.
+struct InsertionOptions {
+  // A job with at most this many placements has every one tried.
+  int exhaustive_limit = 200;
+  // Otherwise the placements are ranked by their estimate and this many of
+  // the best ranked are tried.
+  int candidates = 12;
+  // Partial placements of a multi-step route kept from one step to the
+  // next while ranking.
+  int beam = 2;
+};
+
+class InsertionSearch {
+ public:
+  // The problem must outlive the search.
+  explicit InsertionSearch(const Problem& problem, InsertionOptions options = {});
+
+  // The best placement of the job, which has no route in the evaluator's
+  // current solution, and its values. When `first` is given it is tried
+  // before any other, so the result is never worse than it. Among equally
+  // good placements one is drawn at random from rng, or, without one, the
+  // first tried is kept. False, with nothing tried, when the job's order
+  // has no feasible route.
+  bool best(int job, PlacementEvaluator& evaluator, const Priorities& priorities, Random* rng,
+            const Placement* first, Placement& chosen, OBJ_VALUE& chosen_values);
+
+  const InsertionOptions& options() const { return options_; }
+
+ private:
+  // A placement of the first steps of a route with its estimated effect.
+  struct Partial {
+    Placement placement;
+    int64_t end = 0;  // end of its last placed step
+    int64_t added_setups = 0;
+    int64_t added_tardiness = 0;  // of the jobs behind it
+    int64_t max_tardiness = 0;    // largest tardiness of a job behind it, delayed
+    int64_t max_completion = 0;   // latest completion of a job behind it, delayed
+    double cost = 0;              // estimated worsening of the current values
+  };
+  struct Context;
+
+  int64_t placement_count(int job, const SearchSolution& s, int64_t cap) const;
+  void try_all(const Context& c, PlacementEvaluator& evaluator, const Priorities& priorities,
+               Placement& p, int step, Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+  void rank(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
+            const Priorities& priorities);
+  void extend(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
+              const Priorities& priorities, const Partial& from, int step,
+              std::vector<Partial>& into, int keep);
+  void consider(const Partial& candidate, std::vector<Partial>& into, int keep) const;
+  void suffixes(const SearchSolution& s, int machine);
+  // Tries the placement; it becomes the chosen one when it is better, or
+  // when equal and drawn.
+  void offer(const Placement& p, PlacementEvaluator& evaluator, const Priorities& priorities,
+             Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+
+  const Problem& problem_;
+  InsertionOptions options_;
+  std::vector<Partial> beam_, next_beam_, ranked_;
+  // Per position of the machine being ranked: jobs behind it that are late,
+  // their largest tardiness, and the latest completion of a job behind it.
+  std::vector<int> late_behind_;
+  std::vector<int64_t> max_tardiness_behind_, max_completion_behind_;
+  OBJ_VALUE tried_values_;
+  Random* rng_ = nullptr;  // of the search in progress
+  int ties_ = 0;           // placements as good as the chosen one so far
+};
+
+}  // namespace vema

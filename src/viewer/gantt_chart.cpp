@@ -307,6 +307,15 @@ void GanttExtent::add(const GanttSeries& series) {
   }
 }
 
+GanttView fit_view(const GanttExtent& extent) {
+  GanttView view{{0, 1}, {0.5, 1.5}};
+  if (extent.empty) return view;
+  const double span = std::max(1.0, static_cast<double>(extent.time_hi) - extent.time_lo);
+  view.time = {extent.time_lo - span * 0.015, extent.time_hi + span * 0.015};
+  view.rows = {extent.row_lo - 0.5, extent.row_hi + 0.5};
+  return view;
+}
+
 int hit_bar(const GanttSeries& series, double t, double r, double half_height, double slack) {
   if (!series.active || series.objects == 0) return -1;
   // A bar of object k lies at rows k + offset .. k + 0.2 + offset.

@@ -11,6 +11,7 @@
 
 #include "problem/records.h"
 #include "schedule/sch.h"
+#include "viewer/chart_axis.h"
 
 namespace vema {
 
@@ -138,6 +139,16 @@ struct GanttExtent {
 
   void add(const GanttSeries& series);
 };
+
+// The view that shows every bar: the time from the earliest start to the
+// latest end with a margin of 1.5 % on each side, the rows from half a row
+// above the first bar to half a row below the last. An empty extent gives
+// time 0 to 1 and rows 0.5 to 1.5.
+struct GanttView {
+  AxisRange time;
+  AxisRange rows;
+};
+GanttView fit_view(const GanttExtent& extent);
 
 // The bar drawn on top at time t and row value r: a bar whose row lies
 // within half_height of r and whose time span, widened by slack on both

@@ -11,6 +11,7 @@
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 namespace vema {
 
@@ -50,6 +51,7 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   windows_.operators = new SearchingOperatorsWindow(state_.operator_priority, parent);
   windows_.progress = new ProgressWindow(state_, parent, *windows_.chart, *windows_.objectives,
                                          *windows_.operators);
+  windows_.results = new ResultsWindow(problem_, state_, *ui_, chart_colours_, windows_, parent);
   windows_.input_check = new InputCheckWindow(parent);
   windows_.about = new AboutBox(parent);
   ui_->attach(windows_, state_);

@@ -346,18 +346,17 @@ int hit_bar(const GanttSeries& series, double t, double r, double half_height, d
 
 GanttHit hit_chart(const GanttSeries& current, const GanttSeries& initial, double t, double r,
                    double half_height, double slack) {
-  GanttHit hit;
-  const int a = hit_bar(current, t, r, half_height, slack);
-  const int b = hit_bar(initial, t, r, half_height, slack);
-  if (b >= 0 && (a < 0 || bar_layer(initial.bars[static_cast<size_t>(b)].colour) >=
-                              bar_layer(current.bars[static_cast<size_t>(a)].colour))) {
-    hit.series = 1;
-    hit.bar = b;
-  } else if (a >= 0) {
-    hit.series = 0;
-    hit.bar = a;
+  // A bar that holds the time itself beats one that only the slack reaches.
+  for (const double widening : {0.0, slack}) {
+    const int a = hit_bar(current, t, r, half_height, widening);
+    const int b = hit_bar(initial, t, r, half_height, widening);
+    if (b >= 0 && (a < 0 || bar_layer(initial.bars[static_cast<size_t>(b)].colour) >=
+                                bar_layer(current.bars[static_cast<size_t>(a)].colour))) {
+      return {1, b};
+    }
+    if (a >= 0) return {0, a};
   }
-  return hit;
+  return {};
 }
 
 std::string mark_text(const GanttBar& bar) {

@@ -157,7 +157,8 @@ GanttView fit_view(const GanttExtent& extent);
 int hit_bar(const GanttSeries& series, double t, double r, double half_height, double slack);
 
 // The same over a chart's two series, painted layer by layer with the
-// initial state's bars over the current ones within a layer.
+// initial state's bars over the current ones within a layer. A bar that
+// holds t itself wins over one that only its slack reaches.
 struct GanttHit {
   int series = -1;  // 0 current, 1 initial; -1 nothing hit
   int bar = -1;

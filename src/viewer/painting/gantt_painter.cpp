@@ -245,7 +245,7 @@ void paint_row_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& 
         p.drawLine(QPointF(plot.left(), ys), QPointF(plot.right(), ys));
       }
     }
-    if (k % step != 0 && !(step > 1 && k == 1)) continue;
+    if (k % step != 0) continue;
     const double y = layout.y_of(k);
     if (y < plot.top() - 0.5 || y > plot.bottom() + 0.5) continue;
     p.setPen(QPen(chart_look::kFrame, 0));

@@ -17,6 +17,10 @@
 #include "generator/generator_parameters.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
+#include "schedule/sch.h"
+#include "schedule/timing.h"
+#include "search/obj_value.h"
+#include "search/search_solution.h"
 
 namespace vema::bench {
 
@@ -64,6 +68,27 @@ inline Problem default_size_problem() {
   problem.first_run = true;
   problem.input_file_name = "generated";
   return problem;
+}
+
+// A timed random schedule of the problem (every job a random feasible route
+// and machines, appended in job order) with its objective values; the jobs'
+// and orders' times are written into the problem.
+inline OBJ_VALUE timed_random_schedule(Problem& problem, SCH& schedule, uint64_t seed = 3) {
+  FixedClock clock;
+  Random rng(clock);
+  rng.set_fixed_seed(seed);
+  SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
+  s.random_assignment(problem, rng);
+  s.export_arrays(problem.J_A, problem.M_wload);
+  schedule.build_from_assignment(problem.N_Order, problem.N_Job, problem.N_Machine, problem.J_A,
+                                 problem.M_wload);
+  evaluate(schedule, problem);
+  OBJ_VALUE values;
+  compute_objectives(schedule, values, problem);
+  values.n_orders = problem.N_Order;
+  values.n_jobs = problem.N_Job;
+  values.n_machines = problem.N_Machine;
+  return values;
 }
 
 }  // namespace vema::bench

@@ -1,11 +1,15 @@
 #include "viewer/painting/gantt_painter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "viewer/painting/chart_look.h"
@@ -160,19 +164,37 @@ void collect(const GanttSeries& s, int series, const GanttLayout& layout, const 
   }
 }
 
-void paint_bars_flat(QPainter& p, const Bucket& bucket, const QColor& colour, bool outlined) {
+// Scratch room for painting bars, kept over the buckets of one painting.
+struct BarScratch {
+  std::vector<QRect> outer;
+  std::vector<QRect> inner;
+};
+
+void paint_bars_flat(QPainter& p, const Bucket& bucket, const QColor& colour, bool outlined,
+                     BarScratch& scratch) {
   p.setPen(Qt::NoPen);
   p.setBrush(colour);
-  p.drawRects(bucket.rects.data(), static_cast<int>(bucket.rects.size()));
-  if (!outlined) return;
-  std::vector<QRect> frames;
-  frames.reserve(bucket.rects.size());
-  for (const QRect& r : bucket.rects) {
-    if (r.width() >= 3) frames.push_back(r.adjusted(0, 0, -1, -1));
+  if (!outlined) {
+    p.drawRects(bucket.rects.data(), static_cast<int>(bucket.rects.size()));
+    return;
   }
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(chart_look::kBarOutline, 0));
-  p.drawRects(frames.data(), static_cast<int>(frames.size()));
+  // Outlined bars as two fills, the outline colour and the bar's colour one
+  // pixel inside it: filling is much cheaper than stroking outlines. Bars
+  // too narrow for an inside are filled in the bar's colour only.
+  scratch.outer.clear();
+  scratch.inner.clear();
+  for (const QRect& r : bucket.rects) {
+    if (r.width() >= 3) {
+      scratch.outer.push_back(r);
+      scratch.inner.push_back(r.adjusted(1, 1, -1, -1));
+    } else {
+      scratch.inner.push_back(r);
+    }
+  }
+  p.setBrush(chart_look::kBarOutline);
+  p.drawRects(scratch.outer.data(), static_cast<int>(scratch.outer.size()));
+  p.setBrush(colour);
+  p.drawRects(scratch.inner.data(), static_cast<int>(scratch.inner.size()));
 }
 
 void paint_bars_3d(QPainter& p, const Bucket& bucket, const QColor& colour, int depth) {
@@ -266,13 +288,75 @@ void paint_row_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& 
   p.restore();
 }
 
+// The few characters marks are made of, measured and looked up once per
+// painting instead of laying out every mark's text. On raster devices the
+// marks are drawn as glyph runs, which need no text shaping; other devices
+// (SVG, PDF) get real text.
+class MarkGlyphs {
+ public:
+  MarkGlyphs(const QFont& font, const QFontMetricsF& fm, bool raster) {
+    const QString chars = QStringLiteral("0123456789-fw");
+    for (QChar c : chars) widths_[c.toLatin1()] = fm.horizontalAdvance(c);
+    if (!raster) return;
+    raw_ = QRawFont::fromFont(font);
+    if (!raw_.isValid()) return;
+    const QList<quint32> indexes = raw_.glyphIndexesForString(chars);
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
+    if (indexes.size() != chars.size() || advances.size() != chars.size()) return;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+      const auto c = static_cast<unsigned char>(chars[i].toLatin1());
+      glyph_[c] = indexes[i];
+      widths_[c] = advances[i].x();
+    }
+    glyphs_ = true;
+  }
+
+  double width(const std::string& text) const {
+    double w = 0;
+    for (char c : text) w += widths_[static_cast<unsigned char>(c)];
+    return w;
+  }
+
+  void draw(QPainter& p, const QPointF& baseline, const std::string& text) {
+    if (!glyphs_) {
+      p.drawText(baseline, QString::fromLatin1(text));
+      return;
+    }
+    indexes_.resize(static_cast<qsizetype>(text.size()));
+    positions_.resize(static_cast<qsizetype>(text.size()));
+    double x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      indexes_[static_cast<qsizetype>(i)] = glyph_[c];
+      positions_[static_cast<qsizetype>(i)] = QPointF(x, 0);
+      x += widths_[c];
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(indexes_);
+    run.setPositions(positions_);
+    p.drawGlyphRun(baseline, run);
+  }
+
+ private:
+  std::array<double, 256> widths_{};
+  std::array<quint32, 256> glyph_{};
+  QRawFont raw_;
+  bool glyphs_ = false;
+  QList<quint32> indexes_;
+  QList<QPointF> positions_;
+};
+
 void paint_marks(QPainter& p, const GanttLayout& layout, const GanttPicture& pic,
                  const std::array<Bucket, 2 * kColours>& buckets,
                  const std::vector<std::pair<int, int>>& order) {
   const QFont font = chart_look::mark_font(pic.mark_font_size);
   const QFontMetricsF fm = font_metrics(font, p.device());
-  const double digit = fm.horizontalAdvance(QLatin1Char('0'));
+  MarkGlyphs glyphs(font, fm,
+                    p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster);
+  const double narrowest = glyphs.width("1");
   const double text_height = fm.height();
+  const double ascent = fm.ascent();
   const QRectF& plot = layout.plot();
   MarkGrid grid(plot);
   p.setFont(font);
@@ -285,14 +369,14 @@ void paint_marks(QPainter& p, const GanttLayout& layout, const GanttPicture& pic
     p.setPen(text_colour);
     for (size_t i = bucket.rects.size(); i-- > 0;) {
       const QRectF visible = QRectF(bucket.rects[i]).intersected(plot);
-      if (visible.width() < digit + 4) continue;
-      const QString text = qstring_of(mark_text(*bucket.bars[i]));
-      const double w = fm.horizontalAdvance(text);
+      if (visible.width() < narrowest + 4) continue;
+      const std::string text = mark_text(*bucket.bars[i]);
+      const double w = glyphs.width(text);
       if (w + 4 > visible.width()) continue;
       const QRectF box(visible.center().x() - w / 2, visible.center().y() - text_height / 2, w,
                        text_height);
       if (!plot.contains(box) || !grid.take(box)) continue;
-      p.drawText(box, Qt::AlignCenter, text);
+      glyphs.draw(p, QPointF(box.left(), box.top() + ascent), text);
     }
   }
 }
@@ -309,7 +393,8 @@ void paint_gantt(QPainter& p, const QRectF& area, const GanttPicture& pic) {
   view.rows = usable(pic.rows);
   const QRectF& plot = layout.plot();
 
-  p.fillRect(area, chart_look::kPanel);
+  // The panel around the plot, then the plot: every pixel filled once.
+  fill_around(p, area, plot, chart_look::kPanel);
   paint_chart_title(p, area, QString::fromLatin1(gantt_title(pic.kind)));
   p.fillRect(plot, chart_look::kPlotBackground);
   paint_time_axis(p, layout, view, area);
@@ -324,6 +409,7 @@ void paint_gantt(QPainter& p, const QRectF& area, const GanttPicture& pic) {
   const double half = painted_half_height(view, layout);
   const bool outlined = 2 * half >= 4;
   const int depth = std::clamp(static_cast<int>(half), 2, 8);
+  BarScratch scratch;
   for (const auto& [series, colour] : order) {
     const Bucket& bucket = buckets[static_cast<size_t>(series * kColours + colour)];
     if (bucket.rects.empty()) continue;
@@ -331,7 +417,7 @@ void paint_gantt(QPainter& p, const QRectF& area, const GanttPicture& pic) {
     if (view.view_3d) {
       paint_bars_3d(p, bucket, c, depth);
     } else {
-      paint_bars_flat(p, bucket, c, outlined);
+      paint_bars_flat(p, bucket, c, outlined, scratch);
     }
   }
   if (view.marks_visible) paint_marks(p, layout, view, buckets, order);

@@ -15,6 +15,18 @@ QFontMetricsF font_metrics(const QFont& font, const QPaintDevice* device) {
                            : QFontMetricsF(font);
 }
 
+void fill_around(QPainter& p, const QRectF& area, const QRectF& inner, const QColor& colour) {
+  const QRectF in = inner.intersected(area);
+  if (in.isEmpty()) {
+    p.fillRect(area, colour);
+    return;
+  }
+  p.fillRect(QRectF(area.left(), area.top(), area.width(), in.top() - area.top()), colour);
+  p.fillRect(QRectF(area.left(), in.bottom(), area.width(), area.bottom() - in.bottom()), colour);
+  p.fillRect(QRectF(area.left(), in.top(), in.left() - area.left(), in.height()), colour);
+  p.fillRect(QRectF(in.right(), in.top(), area.right() - in.right(), in.height()), colour);
+}
+
 void paint_chart_title(QPainter& p, const QRectF& area, const QString& title) {
   const QFont font = chart_look::title_font();
   const QFontMetricsF fm = font_metrics(font, p.device());

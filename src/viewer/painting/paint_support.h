@@ -1,6 +1,7 @@
 // Small helpers shared by the chart painters.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
@@ -15,6 +16,9 @@ namespace vema {
 
 // Font metrics for the device (null: the default device).
 QFontMetricsF font_metrics(const QFont& font, const QPaintDevice* device);
+
+// Fills the area except the inner rectangle.
+void fill_around(QPainter& painter, const QRectF& area, const QRectF& inner, const QColor& colour);
 
 // The chart title centred at the top of the area.
 void paint_chart_title(QPainter& painter, const QRectF& area, const QString& title);

@@ -61,6 +61,7 @@ class ResultsWindowTest : public QObject {
   void cleanup();
 
   void show_sequence_starts_fresh();
+  void an_empty_schedule_shows_empty_charts();
   void lines_beyond_forty_are_unticked_and_not_drawn();
   void closing_after_an_edit_answered_no_restores_the_schedule();
   void closing_after_an_edit_answered_yes_keeps_it();
@@ -192,6 +193,28 @@ void ResultsWindowTest::show_sequence_starts_fresh() {
   QCOMPARE(w.chart_pages()->currentIndex(), static_cast<int>(ChartPage::kOrder));
   QVERIFY(ui_->messages.empty());
   testing::save_screenshot(&w, QStringLiteral("results_window_busy_shop"));
+}
+
+// Shown before any schedule exists (no problem loaded either), the window
+// shows zeros and empty charts, and closes without a question.
+void ResultsWindowTest::an_empty_schedule_shows_empty_charts() {
+  show();
+  ResultsWindow& w = window();
+  QCOMPARE(w.undo_list()->count(), 1);
+  QCOMPARE(page(ChartPage::kJob).list()->count(), 0);
+  QVERIFY(page(ChartPage::kMachine).current().bars.empty());
+  QCOMPARE(w.utilisation_page()->data().machines, 0);
+  QVERIFY(w.ef_text()->toPlainText().contains(QStringLiteral("qa = 0\n")));
+  w.button(QStringLiteral("Undo"))->click();
+  w.check_box(QStringLiteral("Show detailes "))->setChecked(true);
+  page(ChartPage::kJob).button(QStringLiteral("Select Late"))->click();
+  page(ChartPage::kMachine).button(QStringLiteral("Sel. Overloaded"))->click();
+  w.chart_pages()->setCurrentIndex(static_cast<int>(ChartPage::kMachine));
+  QTest::qWait(10);
+  QCOMPARE(page(ChartPage::kMachine).chart()->hit(QPoint(200, 200)).bar, -1);
+  w.close();
+  QVERIFY(ui_->questions.empty());
+  QVERIFY(ui_->messages.empty());
 }
 
 void ResultsWindowTest::lines_beyond_forty_are_unticked_and_not_drawn() {

@@ -77,6 +77,13 @@ QLineEdit* make_figure(QWidget* parent) {
   return box;
 }
 
+// Whether the current schedule's sequences differ from the saved copy's; two
+// schedules without any arrays (nothing scheduled yet) do not.
+bool sequences_differ(const SCH& current, const SCH& saved) {
+  if (!current.has_arrays() && !saved.has_arrays()) return false;
+  return same_sequences(current, saved) == 0;
+}
+
 // The path with the extension added when it has none.
 std::string with_extension(const std::string& path, const char* extension) {
   return std::filesystem::path(path).has_extension() ? path : path + extension;
@@ -397,7 +404,7 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
     // the saved copy no longer belongs to it and is not restored.
     const bool same_shop = saved_ != nullptr && saved_->n_jobs == current.n_jobs &&
                            saved_->n_machines == current.n_machines;
-    if (same_shop && same_sequences(current, *saved_) == 0 &&
+    if (same_shop && sequences_differ(current, *saved_) &&
         !ui_.ask("The schedule has been changed. Would You like to save changes?")) {
       current.assign_from(*saved_);
       recalculate(Recalc::kWithoutUndo);
@@ -605,7 +612,7 @@ void ResultsWindow::modify_schedule() {
 
 void ResultsWindow::save_changes() {
   if (saved_ == nullptr) return;
-  if (same_sequences(state_.current_schedule, *saved_) == 1) {
+  if (!sequences_differ(state_.current_schedule, *saved_)) {
     ui_.message("There is no changes in the schedule!");
     return;
   }

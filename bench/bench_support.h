@@ -17,10 +17,10 @@
 #include "generator/generator_parameters.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
+#include "problem/route_tables.h"
 #include "schedule/sch.h"
 #include "schedule/timing.h"
 #include "search/obj_value.h"
-#include "search/search_solution.h"
 
 namespace vema::bench {
 
@@ -70,16 +70,30 @@ inline Problem default_size_problem() {
   return problem;
 }
 
-// A timed random schedule of the problem (every job a random feasible route
-// and machines, appended in job order) with its objective values; the jobs'
-// and orders' times are written into the problem.
-inline OBJ_VALUE timed_random_schedule(Problem& problem, SCH& schedule, uint64_t seed = 3) {
+// A timed schedule of the problem for the chart benchmarks: every job on
+// its order's first feasible route (the longest, so about two tasks a job:
+// some 7,400 tasks on a generator-default problem) with machines drawn at
+// random from the order's allowed ones, appended in job order. Returns its
+// objective values; the jobs' and orders' times are written into the problem.
+inline OBJ_VALUE timed_chart_schedule(Problem& problem, SCH& schedule, uint64_t seed = 3) {
   FixedClock clock;
   Random rng(clock);
-  rng.set_fixed_seed(seed);
-  SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
-  s.random_assignment(problem, rng);
-  s.export_arrays(problem.J_A, problem.M_wload);
+  rng.seed(seed);
+  for (int m = 0; m <= problem.N_Machine; ++m) problem.M_wload[m][0] = 0;
+  for (int j = 1; j <= problem.N_Job; ++j) {
+    const ORDER& o = problem.Orders[problem.Jobs[j].O_ID];
+    JobAssignment& a = problem.J_A[j];
+    a = JobAssignment{};
+    a[0] = o.R_feasible[0] > 0 ? o.R_feasible[1] : 0;
+    for (int s = 1; s <= route_length(a[0]); ++s) {
+      const CountedList& allowed = o.allowed_machines[R_MG_ex[a[0]][s]];
+      const int n = allowed.empty() ? 0 : allowed[0];
+      const int m = n > 0 ? allowed[static_cast<size_t>(1 + rng.mod(n))] : 0;
+      a[s] = m;
+      CountedList& load = problem.M_wload[m];
+      load[++load[0]] = j;
+    }
+  }
   schedule.build_from_assignment(problem.N_Order, problem.N_Job, problem.N_Machine, problem.J_A,
                                  problem.M_wload);
   evaluate(schedule, problem);

@@ -1,5 +1,5 @@
-// The chart content of a generator-default schedule (about 3,700 jobs and
-// 8,500 tasks on 120 machines): the bars of the job, machine and order
+// The chart content of a generator-default schedule (about 3,800 jobs and
+// 7,400 tasks on 120 machines): the bars of the job, machine and order
 // charts with every object ticked (the most there can be) and with the
 // first 40 ticked (what the results window starts with), the utilisation
 // chart and the EF Formula page. The goal for all three charts' bars is
@@ -17,7 +17,7 @@ struct Shop {
   vema::Problem problem = vema::bench::default_size_problem();
   vema::SCH schedule;
   vema::OBJ_VALUE values;
-  Shop() { values = vema::bench::timed_random_schedule(problem, schedule); }
+  Shop() { values = vema::bench::timed_chart_schedule(problem, schedule); }
   vema::ChartRecords records() const {
     return {schedule, problem.Orders, problem.Jobs, problem.Machines};
   }

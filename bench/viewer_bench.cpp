@@ -1,5 +1,5 @@
-// The charts on screen for a generator-default schedule (about 3,700 jobs
-// and 8,500 tasks on 120 machines), on the offscreen platform:
+// The charts on screen for a generator-default schedule (about 3,800 jobs
+// and 7,400 tasks on 120 machines), on the offscreen platform:
 // - a full repaint of the machine chart at 1920 x 1080 with every machine
 //   in view (goal 30 ms) and zoomed to a tenth of the time axis (goal 5 ms);
 // - showing the results window again: the show sequence with the refresh
@@ -26,7 +26,7 @@ struct Shop {
   vema::Problem problem = vema::bench::default_size_problem();
   vema::ProcessState state;
   Shop() {
-    state.current_values = vema::bench::timed_random_schedule(problem, state.current_schedule);
+    state.current_values = vema::bench::timed_chart_schedule(problem, state.current_schedule);
     state.operator_priority[6] = 1;
   }
 };

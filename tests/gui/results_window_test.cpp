@@ -193,6 +193,18 @@ void ResultsWindowTest::show_sequence_starts_fresh() {
   QCOMPARE(w.chart_pages()->currentIndex(), static_cast<int>(ChartPage::kOrder));
   QVERIFY(ui_->messages.empty());
   testing::save_screenshot(&w, QStringLiteral("results_window_busy_shop"));
+
+  // "Show Results": the result chart window on its second page.
+  w.button(QStringLiteral("Show Results"))->click();
+  QVERIFY(app_->windows().chart->isVisible());
+  QCOMPARE(app_->windows().chart->current_page(), ResultChartWindow::Page::kAverage);
+  app_->windows().chart->close();
+  // The windows that do not exist yet say so.
+  w.button(QStringLiteral("Show Input Data"))->click();
+  w.button(QStringLiteral("Select colors"))->click();
+  QCOMPARE(ui_->messages, (std::vector<std::string>{"The input data window is not available yet.",
+                                                    "The colour scheme window is not available "
+                                                    "yet."}));
 }
 
 // Shown before any schedule exists (no problem loaded either), the window

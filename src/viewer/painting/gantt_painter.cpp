@@ -212,8 +212,7 @@ void paint_bars_3d(QPainter& p, const Bucket& bucket, const QColor& colour, int 
   }
 }
 
-void paint_time_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& pic,
-                     const QRectF& area) {
+void paint_time_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& pic) {
   const QRectF& plot = layout.plot();
   const QFont label_font = chart_look::axis_label_font();
   const QFontMetricsF fm = font_metrics(label_font, p.device());
@@ -237,7 +236,6 @@ void paint_time_axis(QPainter& p, const GanttLayout& layout, const GanttPicture&
   const QFontMetricsF tm = font_metrics(title_font, p.device());
   p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 8, plot.width(), tm.height()),
              Qt::AlignCenter, QStringLiteral("Time"));
-  (void)area;
 }
 
 void paint_row_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& pic,
@@ -397,7 +395,7 @@ void paint_gantt(QPainter& p, const QRectF& area, const GanttPicture& pic) {
   fill_around(p, area, plot, chart_look::kPanel);
   paint_chart_title(p, area, QString::fromLatin1(gantt_title(pic.kind)));
   p.fillRect(plot, chart_look::kPlotBackground);
-  paint_time_axis(p, layout, view, area);
+  paint_time_axis(p, layout, view);
   paint_row_axis(p, layout, view, area);
 
   std::array<Bucket, 2 * kColours> buckets;

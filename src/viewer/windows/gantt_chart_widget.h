@@ -1,9 +1,9 @@
 // A Gantt chart on screen: paints a current and an initial series with the
 // chart painter, zooms the time axis with the wheel around the pointer (the
-// rows with Ctrl+wheel), pans by dragging, fits everything on a double
-// click, shows what a bar stands for in a tooltip and tells which bar lies
-// under a point. The series are referenced, not owned; the chart colours
-// are read at every paint.
+// rows with Ctrl+wheel; Shift+wheel scrolls the rows), pans by dragging,
+// fits everything on a double click (or Home), shows what a bar stands for
+// in a tooltip and tells which bar lies under a point. The series are
+// referenced, not owned; the chart colours are read at every paint.
 #pragma once
 
 #include <QWidget>

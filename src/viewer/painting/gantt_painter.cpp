@@ -212,7 +212,8 @@ void paint_bars_3d(QPainter& p, const Bucket& bucket, const QColor& colour, int 
   }
 }
 
-void paint_time_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& pic) {
+void paint_time_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& pic,
+                     const QRectF& area) {
   const QRectF& plot = layout.plot();
   const QFont label_font = chart_look::axis_label_font();
   const QFontMetricsF fm = font_metrics(label_font, p.device());
@@ -229,7 +230,9 @@ void paint_time_axis(QPainter& p, const GanttLayout& layout, const GanttPicture&
     const QString text = qstring_of(format_grouped(std::llround(t)));
     const double w = fm.horizontalAdvance(text);
     p.setPen(chart_look::kText);
-    p.drawText(QRectF(x - w / 2 - 2, plot.bottom() + 5, w + 4, fm.height()), Qt::AlignCenter, text);
+    // Under its tick, but never beyond the chart's edges.
+    const double left = std::max(area.left(), std::min(x - w / 2 - 2, area.right() - w - 4));
+    p.drawText(QRectF(left, plot.bottom() + 5, w + 4, fm.height()), Qt::AlignCenter, text);
   }
   const QFont title_font = chart_look::axis_title_font();
   p.setFont(title_font);
@@ -395,7 +398,7 @@ void paint_gantt(QPainter& p, const QRectF& area, const GanttPicture& pic) {
   fill_around(p, area, plot, chart_look::kPanel);
   paint_chart_title(p, area, QString::fromLatin1(gantt_title(pic.kind)));
   p.fillRect(plot, chart_look::kPlotBackground);
-  paint_time_axis(p, layout, view);
+  paint_time_axis(p, layout, view, area);
   paint_row_axis(p, layout, view, area);
 
   std::array<Bucket, 2 * kColours> buckets;

@@ -63,8 +63,15 @@ expect_status(64 "--out: cannot write 'missing/x.sch': no such folder 'missing'"
 if(EXISTS ${work}/before.txt)
   message(FATAL_ERROR "solve ran although its --out could not be written")
 endif()
-expect_status(64 "--log: cannot write '/dev/full': not a regular file" solve p.sif --steps 2 --log /dev/full)
-expect_status(64 "--out: cannot write '/dev/null': not a regular file" random p.sif -o /dev/null)
+# Special files of our own: a faulty build run as root must never replace a
+# device of the machine.
+execute_process(COMMAND mkfifo ${work}/out.fifo)
+expect_status(64 "--log: cannot write 'out.fifo': not a regular file" solve p.sif --steps 2 --log out.fifo)
+expect_status(64 "--out: cannot write 'out.fifo': not a regular file" random p.sif -o out.fifo)
+execute_process(COMMAND test -p ${work}/out.fifo RESULT_VARIABLE not_pipe)
+if(NOT not_pipe EQUAL 0)
+  message(FATAL_ERROR "out.fifo is no longer a pipe")
+endif()
 file(WRITE ${work}/read_only.sch "keep")
 file(CHMOD ${work}/read_only.sch PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 expect_status(64 "cannot write 'read_only.sch': read-only file" random p.sif -o read_only.sch)

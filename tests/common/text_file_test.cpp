@@ -104,8 +104,8 @@ TEST(WriteTextFile, RefusesTargetsItMustNotReplaceAndSaysWhy) {
   TempDir dir;
   const std::string read_only = dir.write("read_only.sch", "keep");
   ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
-  const std::string pipe = dir.file("pipe");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string pipe = dir.pipe("pipe");
+  const std::string socket = dir.socket("socket");
   fs::create_directories(dir.file("folder"));
   fs::create_symlink("read_only.sch", dir.file("link_to_read_only.sch"));
   struct Case {
@@ -113,8 +113,8 @@ TEST(WriteTextFile, RefusesTargetsItMustNotReplaceAndSaysWhy) {
     std::string reason;
   };
   const Case cases[] = {
-      {"/dev/null", "not a regular file"},
       {pipe, "not a regular file"},
+      {socket, "not a regular file"},
       {dir.file("folder"), "is a folder"},
       {dir.file("folder/"), "names a folder"},
       {read_only, "read-only file"},
@@ -134,8 +134,10 @@ TEST(WriteTextFile, RefusesTargetsItMustNotReplaceAndSaysWhy) {
   struct stat info {};
   ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
-  EXPECT_EQ(names_in(dir.file("")),
-            (std::vector<std::string>{"folder", "link_to_read_only.sch", "pipe", "read_only.sch"}));
+  ASSERT_EQ(::lstat(socket.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(names_in(dir.file("")), (std::vector<std::string>{"folder", "link_to_read_only.sch",
+                                                              "pipe", "read_only.sch", "socket"}));
   EXPECT_EQ(cannot_write_message("x.sch", "read-only file"),
             "cannot write 'x.sch': read-only file");
 }
@@ -180,8 +182,7 @@ TEST(ReadTextFile, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting) {
   EXPECT_EQ(text, "1|1|1|1\n");
 
   // A pipe nobody writes to would block an ordinary open for ever.
-  const std::string pipe = dir.file("pipe");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string pipe = dir.pipe("pipe");
   fs::create_directories(dir.file("folder"));
   const std::string huge = dir.file("huge.sif");
   { std::ofstream(huge) << ""; }
@@ -192,7 +193,6 @@ TEST(ReadTextFile, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting) {
   };
   const Case cases[] = {
       {pipe, "not a regular file"},
-      {"/dev/zero", "not a regular file"},
       {dir.file("folder"), "is a folder"},
       {huge, "larger than 1 GiB"},
       {dir.file("missing.sif"), "No such file or directory"},

@@ -216,8 +216,7 @@ TEST(LoadInput, LoadsExactlyTheTextThatWasChecked) {
 TEST(LoadInput, FoldersAndPipesAreRefusedWithoutWaiting) {
   TempDir dir;
   std::filesystem::create_directories(dir.file("folder.sif"));
-  ASSERT_EQ(::mkfifo(dir.file("pipe.sif").c_str(), 0644), 0);
-  for (const std::string& path : {dir.file("folder.sif"), dir.file("pipe.sif")}) {
+  for (const std::string& path : {dir.file("folder.sif"), dir.pipe("pipe.sif")}) {
     SCOPED_TRACE(path);
     ScriptedUi ui;
     Problem p;

@@ -363,16 +363,15 @@ TEST_F(RunTest, ALogThatCannotBeWrittenIsReportedAndTheBestScheduleStillPublishe
   EXPECT_EQ(text.find("End of file."), text.size() - 12);
 }
 
-// Regression: a device named as the log was opened and read back, so
-// /dev/zero and /dev/full ran the memory out.
+// Regression: a special file named as the log was opened and read back, so
+// /dev/zero and /dev/full ran the memory out and a pipe made the run wait.
 TEST_F(RunTest, ASpecialFileIsNeverTakenAsTheLog) {
-  for (const char* special : {"/dev/null", "/dev/full", "/dev/zero"}) {
+  for (const std::string& special : {dir.pipe("pipe.txt"), dir.socket("socket.txt")}) {
     SCOPED_TRACE(special);
     state.log_file = special;
     ui = ScriptedUi{};
     EXPECT_EQ(run_tabu_search(problem, state, ui, rng), -1);
-    EXPECT_EQ(state.status.log_error,
-              std::string("cannot write '") + special + "': not a regular file");
+    EXPECT_EQ(state.status.log_error, "cannot write '" + special + "': not a regular file");
     EXPECT_EQ(ui.events_processed, 0);
     EXPECT_TRUE(problem.first_run);
   }

@@ -224,14 +224,14 @@ void set_autostop(ProcessState& state, int max_without_improvement, std::optiona
   state.run.min_loop = min_loop.value_or(std::min(10, loops));
 }
 
-void set_priorities(ProcessState& state, const std::string& objectives,
-                    const std::string& operators) {
-  if (!objectives.empty()) {
-    const auto p = parse_list(objectives, 6, 0, 10, "priorities");
+void set_priorities(ProcessState& state, const std::optional<std::string>& objectives,
+                    const std::optional<std::string>& operators) {
+  if (objectives) {
+    const auto p = parse_list(*objectives, 6, 0, 10, "priorities");
     for (size_t i = 0; i < 6; ++i) state.priorities.objective[i + 1] = p[i];
   }
-  if (!operators.empty()) {
-    const auto p = parse_list(operators, operator_count, 0, 10, "operator-priorities");
+  if (operators) {
+    const auto p = parse_list(*operators, operator_count, 0, 10, "operator-priorities");
     for (size_t k = 0; k < static_cast<size_t>(operator_count); ++k) {
       state.operator_priority[k + 1] = p[k];
     }

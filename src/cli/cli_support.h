@@ -103,9 +103,9 @@ void set_run_size(ProcessState& state, int steps, int loops, int tabu);
 // defaults to 10, or to the loops when there are fewer.
 void set_autostop(ProcessState& state, int max_without_improvement, std::optional<int> min_loop);
 // Sets the six objective priorities and the N1..N5 operator priorities from
-// "a,b,c,..." lists; an empty list keeps the defaults.
-void set_priorities(ProcessState& state, const std::string& objectives,
-                    const std::string& operators);
+// "a,b,c,..." lists; a list not given keeps the defaults.
+void set_priorities(ProcessState& state, const std::optional<std::string>& objectives,
+                    const std::optional<std::string>& operators);
 
 // The options of a search run shared by solve, perftest and reschedule.
 struct SearchOptions {
@@ -115,8 +115,8 @@ struct SearchOptions {
   bool with_autostop = false;  // set when the automatic-stop options were added
   int max_without_improvement = 20;
   std::optional<int> min_loop;
-  std::string priorities;
-  std::string operator_priorities;
+  std::optional<std::string> priorities;
+  std::optional<std::string> operator_priorities;
   std::optional<uint64_t> seed;
   std::string log;
   std::optional<int> time_limit;  // minutes; none for no limit

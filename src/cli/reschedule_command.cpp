@@ -32,7 +32,7 @@ struct RescheduleOptions {
   std::string plan;
   int freeze = -1;
   std::string order = "modify-first";
-  std::string deviation_priorities;
+  std::optional<std::string> deviation_priorities;
   SearchOptions search;
   std::string out;
   std::string release;
@@ -196,8 +196,8 @@ int run_reschedule_command(const RescheduleOptions& o) {
 
   ProcessState state;
   apply_search_options(state, o.search, false);
-  if (!o.deviation_priorities.empty()) {
-    const auto p = parse_list(o.deviation_priorities, kDeviations, 0, 10, "deviation-priorities");
+  if (o.deviation_priorities) {
+    const auto p = parse_list(*o.deviation_priorities, kDeviations, 0, 10, "deviation-priorities");
     for (int k = 0; k < kDeviations; ++k) state.priorities.deviation[k + 1] = p[k];
   }
   state.operator_priority[6] = 2;  // the rescheduling view

@@ -75,13 +75,13 @@ struct EnumerateOptions {
   std::string out;
   std::optional<uint64_t> seed;
   std::string log;
-  std::string priorities;
+  std::optional<std::string> priorities;
   bool json = false;
 };
 
 int run_enumerate(const EnumerateOptions& o) {
   ProcessState state;
-  set_priorities(state, o.priorities, "");
+  set_priorities(state, o.priorities, std::nullopt);
   state.program_folder = program_folder();
   state.log_file = o.log;
   if (const int status =

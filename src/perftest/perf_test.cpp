@@ -403,8 +403,8 @@ bool run_parallel(int iterations, int threads, const RunParameters& p, TestRecor
 }  // namespace
 
 int perf_test_workers(int requested, bool forced, unsigned hardware_threads) {
-  if (forced || hardware_threads == 0) return requested;
-  return std::min(requested, static_cast<int>(std::min(hardware_threads, 1024u)));
+  if (forced || hardware_threads == 0 || requested < 1) return requested;
+  return static_cast<int>(std::min(static_cast<unsigned>(requested), hardware_threads));
 }
 
 PerfTestResult run_performance_test(int iterations, int threads, Problem& problem,

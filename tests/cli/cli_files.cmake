@@ -107,7 +107,9 @@ expect_status(64 "--seed" random p.sif -o s.sch --seed "")
 expect_status(64 "--time-limit takes a whole number in [1 - 241]" solve p.sif --time-limit 0)
 expect_status(64 "--steps takes a whole number" solve p.sif --steps 1e3)
 expect_status(64 "--method takes a whole number" start p.sif --method 0x3 -o s.sch)
-expect_status(64 "--priorities takes 6 numbers" solve p.sif --priorities +1,2,3,4,5,6)
+foreach(list +1,2,3,4,5,6 " 1,2,3,4,5,6" 1,2,3,4,5,6, "")
+  expect_status(64 "--priorities" solve p.sif --priorities "${list}")
+endforeach()
 
 # --- More threads than the machine has are capped unless forced.
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)

@@ -143,10 +143,6 @@ std::vector<int> parse_list(const std::string& text, size_t count, int lo, int h
   return values;
 }
 
-void check_range(int value, int lo, int hi, const std::string& message) {
-  if (value < lo || value > hi) throw UsageError{message};
-}
-
 std::string option_message(const std::string& option, const std::string& value,
                            const std::string& window_text) {
   const std::string head = value.empty() ? option : option + " " + value;

@@ -67,8 +67,6 @@ std::optional<uint64_t> plain_decimal(const std::string& text);
 // otherwise a UsageError naming the option.
 std::vector<int> parse_list(const std::string& text, size_t count, int lo, int hi,
                             const std::string& what);
-// UsageError with message when value lies outside [lo, hi].
-void check_range(int value, int lo, int hi, const std::string& message);
 // "--option value:" followed by a window's message (which keeps its own
 // leading space), so the command line names the option beside the text the
 // window would show.

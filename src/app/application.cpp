@@ -13,6 +13,7 @@
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 namespace vema {
 
@@ -52,12 +53,12 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   windows_.operators = new SearchingOperatorsWindow(state_.operator_priority, parent);
   windows_.progress = new ProgressWindow(state_, parent, *windows_.chart, *windows_.objectives,
                                          *windows_.operators);
+  windows_.results = new ResultsWindow(problem_, state_, *ui_, chart_colours_, windows_, parent);
   windows_.input_check = new InputCheckWindow(parent);
   windows_.input_data = new InputDataWindow(problem_, *ui_, parent);
   windows_.initializing = new InitializingWindow(problem_, state_, *ui_, rng_, parent);
   // A generated starting schedule is shown in the results window.
-  windows_.initializing->set_show_results(
-      [ui = ui_.get()] { ui->message("The results window is not available yet."); });
+  windows_.initializing->set_show_results([results = windows_.results] { results->show_modal(); });
   windows_.about = new AboutBox(parent);
   ui_->attach(windows_, state_);
 }

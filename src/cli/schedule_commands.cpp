@@ -8,9 +8,12 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "common/random.h"
+#include "common/text_file.h"
 #include "schedule/schedule_file.h"
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/search_solution.h"
+#include "viewer/task_table.h"
 
 namespace vema::cli {
 namespace {
@@ -32,9 +35,15 @@ int run_evaluate(const EvaluateOptions& o) {
   }
   TerminalUi ui(std::cerr, false);
   Problem problem;
-  if (const int status = load_problem(problem_path, problem, ui); status != 0) return status;
+  std::string text;  // a released file is read once for its shop and its schedule
+  if (const int status = load_problem(problem_path, problem, ui, &text); status != 0) {
+    return status;
+  }
   SCH schedule;
-  if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
+  if (const int status = released_only
+                             ? import_schedule_text(schedule_path, text, problem, schedule)
+                             : import_schedule(schedule_path, problem, schedule);
+      status != 0) {
     return status;
   }
   const OBJ_VALUE v = time_schedule(schedule, problem);
@@ -69,24 +78,17 @@ int run_evaluate(const EvaluateOptions& o) {
   std::cout << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
             << " Jobs:" << problem.N_Job << '\n';
   write_values_listing(std::cout, v);
-  if (o.tasks) {
-    std::cout << "job,step,machine,Setup,StartT,SetT,ProcT,EndT,M_Calendar_OK\n";
-    for (int job = 1; job <= schedule.n_jobs; ++job) {
-      for (const TASK* t = schedule.job_first[job]; t != nullptr; t = t->next_in_job) {
-        std::cout << t->job << ',' << t->step << ',' << t->machine << ',' << t->Setup << ','
-                  << t->StartT << ',' << t->SetT << ',' << t->ProcT << ',' << t->EndT << ','
-                  << t->M_Calendar_OK << '\n';
-      }
-    }
-  }
+  if (o.tasks) std::cout << task_table_csv(schedule, problem.Orders, problem.Jobs);
   return 0;
 }
 
 int run_random(const std::string& problem_path, const std::string& out,
                std::optional<uint64_t> seed) {
+  check_outputs({{"PROBLEM", problem_path}}, {{"--out", out}});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   if (const int status = load_problem(problem_path, problem, ui); status != 0) return status;
+  if (!search_memory_accepted(problem, 0, 1, kSearchMemoryLimit, ui, 1)) return 2;
   SystemClock clock;
   Random rng(clock);
   rng.set_fixed_seed(seed);
@@ -96,8 +98,8 @@ int run_random(const std::string& problem_path, const std::string& out,
   SCH schedule;
   schedule.build_from_assignment(problem.N_Order, problem.N_Job, problem.N_Machine, problem.J_A,
                                  problem.M_wload);
-  if (write_schedule_file(out, schedule) != kFileDone) {
-    std::cerr << "vema: cannot write '" << out << "'" << std::endl;
+  if (std::string error; write_schedule_file(out, schedule, &error) != kFileDone) {
+    std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
     return 3;
   }
   std::cerr << "Random schedule written to " << out << std::endl;
@@ -106,6 +108,7 @@ int run_random(const std::string& problem_path, const std::string& out,
 
 int run_release(const std::string& problem_path, const std::string& schedule_path,
                 const std::string& out) {
+  check_outputs({{"PROBLEM", problem_path}, {"SCHEDULE", schedule_path}}, {{"--out", out}});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   if (const int status = load_problem(problem_path, problem, ui); status != 0) return status;
@@ -113,8 +116,9 @@ int run_release(const std::string& problem_path, const std::string& schedule_pat
   if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
     return status;
   }
-  if (write_released_schedule_file(out, schedule, problem) != kFileDone) {
-    std::cerr << "vema: cannot write '" << out << "'" << std::endl;
+  if (std::string error;
+      write_released_schedule_file(out, schedule, problem, &error) != kFileDone) {
+    std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
     return 3;
   }
   std::cerr << "Released schedule written to " << out << std::endl;
@@ -131,7 +135,10 @@ void add_schedule_commands(CLI::App& app) {
                 "Scheduling input file, or a released schedule file (.rsf) alone")
       ->required();
   e->add_option("SCHEDULE", eval->second, "Schedule file (.sch) or released schedule file (.rsf)");
-  e->add_flag("--tasks", eval->tasks, "Also list every task's times (CSV, job and step order)");
+  e->add_flag(
+      "--tasks", eval->tasks,
+      "Also list every task (CSV: job, order, machine, step, setup, start, setup end, end, due, "
+      "late; in job and step order)");
   e->add_flag("--json", eval->json, "Print everything as JSON");
   e->callback([eval] { throw CommandDone{run_evaluate(*eval)}; });
 

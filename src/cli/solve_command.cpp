@@ -1,10 +1,12 @@
-// vema solve: the tabu search runs from the command line.
+// vema solve: the tabu search runs and the iterated greedy run from the command line.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
@@ -24,24 +26,41 @@ struct SolveOptions {
   std::string out;
   std::string release;
   bool json = false;
-  int destroy = GreedyParameters{}.destroyed_jobs;
-  double temperature = GreedyParameters{}.temperature;
+  GreedyParameters greedy;
 };
 
+// A temperature: digits with at most one decimal point, in [0 - 1000].
+double temperature_value(const std::string& text) {
+  const size_t point = text.find('.');
+  const bool plain = !text.empty() && text != "." &&
+                     text.find_first_not_of("0123456789.") == std::string::npos &&
+                     (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
+  const double value = plain ? std::strtod(text.c_str(), nullptr) : -1;
+  if (!plain || value > 1000) {
+    throw UsageError{
+        "--temperature takes a number in [0 - 1000] written with the digits 0-9 and "
+        "at most one decimal point, not '" +
+        text + "'."};
+  }
+  return value;
+}
+
 int run_solve(const SolveOptions& o) {
-  check_time_limit(o.search.time_limit);
   if (o.method != "tabu" && o.method != "autostop" && o.method != "batch" && o.method != "ig") {
     throw UsageError{"--method must be tabu, autostop, batch or ig"};
   }
-  check_range(o.destroy, 1, 9999, "--destroy takes a number of jobs in [1 - 9999].");
-  if (!(o.temperature >= 0 && o.temperature <= 1000)) {
-    throw UsageError{"--temperature takes a value in [0 - 1000]."};
-  }
 
   ProcessState state;
-  apply_search_options(state, o.search);
-  state.greedy.destroyed_jobs = o.destroy;
-  state.greedy.temperature = o.temperature;
+  apply_search_options(state, o.search, o.method != "tabu" && o.method != "ig");
+  state.greedy = o.greedy;
+  // Everything the run will write is checked before it starts, so a long
+  // run never ends without a place for its results.
+  const std::vector<NamedFile> inputs = {
+      {"PROBLEM", o.problem}, {"--start", o.start == "random" ? std::string() : o.start}};
+  if (const int status = check_run_log(state, inputs, {{"--out", o.out}, {"--release", o.release}});
+      status != 0) {
+    return status;
+  }
 
   TerminalUi ui(std::cerr, true);
   Problem problem;
@@ -57,7 +76,7 @@ int run_solve(const SolveOptions& o) {
   Random rng(clock);
   rng.set_fixed_seed(o.search.seed);
   catch_interrupts();
-  ui.watch_run(&state, o.search.time_limit, isatty(STDERR_FILENO) != 0 && !o.json);
+  ui.watch_run(&state, o.search.time_limit.value_or(0), isatty(STDERR_FILENO) != 0 && !o.json);
 
   int result;
   if (o.method == "tabu") {
@@ -69,11 +88,15 @@ int run_solve(const SolveOptions& o) {
   } else {
     result = run_batch(problem, state, ui, rng);
   }
+  if (result == kRunRefused) return 2;
   if (result != 1) {
-    std::cerr << "vema: the run log could not be opened" << std::endl;
+    std::cerr << "vema: " << state.status.log_error << std::endl;
     return 3;
   }
-  const int status = write_schedule_outputs(state.current_schedule, problem, o.out, o.release);
+  // The best schedule is written also when the log could not be.
+  const WrittenFiles written =
+      write_schedule_outputs(state.current_schedule, problem, o.out, o.release);
+  const std::string log = written_log(state);
 
   const OBJ_VALUE values = current_values_of(state);
   if (o.json) {
@@ -81,20 +104,20 @@ int run_solve(const SolveOptions& o) {
     j["method"] = o.method;
     j["problem"] = o.problem;
     j["best_step"] = state.status.best_step;
-    j["log"] = state.status.log_path;
-    if (!o.out.empty()) j["schedule"] = o.out;
-    if (!o.release.empty()) j["released"] = o.release;
+    if (!log.empty()) j["log"] = log;
+    if (!written.out.empty()) j["schedule"] = written.out;
+    if (!written.release.empty()) j["released"] = written.release;
     j["values"] = values_json(values);
     std::cout << j.dump(2) << '\n';
   } else {
     std::cout << "Best schedule (" << o.method << ", best step " << state.status.best_step
               << "):\n";
     write_values_listing(std::cout, values);
-    std::cout << "Run log: " << state.status.log_path << '\n';
-    if (!o.out.empty()) std::cout << "Schedule: " << o.out << '\n';
-    if (!o.release.empty()) std::cout << "Released schedule: " << o.release << '\n';
+    if (!log.empty()) std::cout << "Run log: " << log << '\n';
+    if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
+    if (!written.release.empty()) std::cout << "Released schedule: " << written.release << '\n';
   }
-  return status;
+  return with_log_status(state, written.status);
 }
 
 }  // namespace
@@ -105,18 +128,24 @@ void add_solve_command(CLI::App& app) {
       "solve", "Improve a schedule for a problem by tabu search or iterated greedy");
   s->add_option("PROBLEM", o->problem, "Scheduling input file (.sif or .txt)")->required();
   s->add_option("--method", o->method,
-                "tabu, autostop, batch, or ig (iterated greedy with insertion search, "
-                "--steps iterations)")
+                "tabu, autostop, batch, or ig (iterated greedy with insertion search; --steps "
+                "gives its iterations)")
       ->capture_default_str();
-  s->add_option("--destroy", o->destroy, "ig: jobs removed and reinserted per iteration")
-      ->capture_default_str();
-  s->add_option("--temperature", o->temperature,
-                "ig: acceptance of worse results (0: only results that are not worse)")
-      ->capture_default_str();
+  add_number_option(*s, "--destroy", o->greedy.destroyed_jobs,
+                    "ig: jobs removed and put back at their best places in every iteration",
+                    {1, 9999});
+  s->add_option_function<std::string>(
+       "--temperature",
+       [o](const std::string& text) { o->greedy.temperature = temperature_value(text); },
+       "ig: acceptance of worse results [0 - 1000]; 0 keeps only results that are not worse")
+      ->type_name("T")
+      ->default_str(std::to_string(o->greedy.temperature));
   SearchOptionHelp help;
   help.max_without_improvement =
       "Automatic stop after this many steps without a better schedule [1 - 9999]";
-  help.min_loop = "First step that may be left early (autostop, batch) [1 - loops], default 10";
+  help.min_loop =
+      "First step that may be left early (autostop, batch) [1 - loops], default 10 or the loops "
+      "when fewer";
   add_search_options(*s, o->search, help);
   s->add_option("--start", o->start, "random, or a schedule file (.sch) to start from")
       ->capture_default_str();

@@ -318,6 +318,12 @@ vema::Problem medium_problem(uint64_t seed) {
   return generate(p, vema::GenerationMethod::kBasic, seed, "medium-" + std::to_string(seed));
 }
 
+// The generator's one-stage method with its default parameters.
+vema::Problem one_stage_problem(uint64_t seed) {
+  return generate(vema::GeneratorParameters{}, vema::GenerationMethod::kOneStage, seed,
+                  "one-stage-" + std::to_string(seed));
+}
+
 vema::Problem default_problem(uint64_t seed) {
   return generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic, seed,
                   "default-" + std::to_string(seed));
@@ -391,6 +397,49 @@ void tiny_suite(const Options& o) {
               total, tabu_reached);
 }
 
+// How often the ranked candidates contain the best placement: for every
+// order (as a block) and every job of a random solution, the best ranked
+// placement against the best of all placements.
+void diagnose(vema::Problem problem, const Options& o, uint64_t seed) {
+  FixedClock clock;
+  vema::Random rng(clock);
+  rng.set_fixed_seed(seed);
+  rng.seed_from_clock();
+  vema::SearchSolution s = random_start(problem, rng);
+  auto ev = vema::make_full_evaluator(problem);
+  vema::InsertionOptions all;
+  all.exhaustive_limit = 1 << 30;
+  vema::InsertionSearch exact(problem, all);
+  vema::InsertionSearch ranked(problem, o.insertion);
+  int same = 0, worse = 0, total = 0;
+  double loss = 0;
+  for (int unit = 1; unit <= problem.N_Job + problem.N_Order && total < 200; unit += 7) {
+    const bool block = unit > problem.N_Job;
+    const int first = block ? problem.Orders[unit - problem.N_Job].FirstJob : unit;
+    const int count = block ? problem.Orders[unit - problem.N_Job].NJob : 1;
+    ev->reset(s);
+    std::vector<int> jobs;
+    for (int i = 0; i < count; ++i) jobs.push_back(first + i);
+    ev->remove(jobs.data(), count);
+    vema::Placement p1, p2;
+    vema::OBJ_VALUE v1, v2;
+    exact.best(first, count, *ev, o.priorities, nullptr, nullptr, p1, v1);
+    ranked.best(first, count, *ev, o.priorities, nullptr, nullptr, p2, v2);
+    const double c = vema::weighted_difference(v2, v1, o.priorities);
+    ++total;
+    if (c >= 0) {
+      ++same;
+    } else {
+      ++worse;
+      loss += vema::weighted_difference(v1, v2, o.priorities);
+    }
+  }
+  std::printf(
+      "diagnose: ranked best as good as the exhaustive best in %d of %d, worse in %d "
+      "(mean loss %.2f)\n",
+      same, total, worse, worse > 0 ? loss / worse : 0.0);
+}
+
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -405,9 +454,11 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--budget") {
       o.budget = std::atof(v);
     } else if (a == "--destroy") {
-      o.greedy.destroyed_jobs = std::atoi(v);
+      o.greedy.destroyed_orders = std::atoi(v);
     } else if (a == "--temperature") {
       o.greedy.temperature = std::atof(v);
+    } else if (a == "--window") {
+      o.greedy.look_window = std::atoi(v);
     } else if (a == "--candidates") {
       o.insertion.candidates = std::atoi(v);
     } else if (a == "--beam") {
@@ -437,20 +488,28 @@ bool parse(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, o)) {
+  const bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
+  if (help || !parse(argc, argv, o)) {
     std::cerr << "usage: vema_quality [--suite one-machine|tiny|default|all] [--seeds N] "
-                 "[--first-seed S] [--budget F] [--destroy D] [--temperature T] "
-                 "[--candidates K] [--beam B] [--exhaustive E] [--priorities a,b,c,d,e,f]\n";
-    return 64;
+                 "[--first-seed S] [--budget F] [--destroy D] [--temperature T] [--window W] "
+                 "[--candidates K] [--beam B] [--exhaustive E] [--priorities a,b,c,d,e,f] "
+                 "[--best-known FILE] [--verbose 1]\n";
+    return help ? 0 : 64;
   }
-  std::printf("destroyed jobs %d, temperature %g, candidates %d, beam %d, exhaustive up to %d\n\n",
-              o.greedy.destroyed_jobs, o.greedy.temperature, o.insertion.candidates,
-              o.insertion.beam, o.insertion.exhaustive_limit);
+  std::printf(
+      "destroyed orders %d, temperature %g, look window %d, candidates %d, beam %d, exhaustive up "
+      "to %d\n\n",
+      o.greedy.destroyed_orders, o.greedy.temperature, o.greedy.look_window, o.insertion.candidates,
+      o.insertion.beam, o.insertion.exhaustive_limit);
   if (o.suite == "tiny" || o.suite == "all") tiny_suite(o);
   if (o.suite == "one-machine" || o.suite == "all") {
     compare_with_tabu("one-machine", o, one_machine_problem);
   }
+  if (o.suite == "diagnose-one-stage") diagnose(one_stage_problem(1), o, 1);
+  if (o.suite == "diagnose-one-machine") diagnose(one_machine_problem(1), o, 1);
+  if (o.suite == "diagnose-medium") diagnose(medium_problem(1), o, 1);
   if (o.suite == "medium") compare_with_tabu("medium", o, medium_problem);
+  if (o.suite == "one-stage") compare_with_tabu("one-stage", o, one_stage_problem);
   if (o.suite == "default" || o.suite == "all") compare_with_tabu("default", o, default_problem);
   return 0;
 }

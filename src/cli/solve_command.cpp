@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct SolveOptions {
   bool json = false;
   GreedyParameters greedy;
 };
+
+std::string shortest_text(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
 
 // A temperature: digits with at most one decimal point, in [0 - 1000].
 double temperature_value(const std::string& text) {
@@ -131,15 +138,16 @@ void add_solve_command(CLI::App& app) {
                 "tabu, autostop, batch, or ig (iterated greedy with insertion search; --steps "
                 "gives its iterations)")
       ->capture_default_str();
-  add_number_option(*s, "--destroy", o->greedy.destroyed_jobs,
-                    "ig: jobs removed and put back at their best places in every iteration",
+  add_number_option(*s, "--destroy", o->greedy.destroyed_orders,
+                    "ig: orders taken out, with all their jobs, and put back at their best "
+                    "places in every iteration",
                     {1, 9999});
   s->add_option_function<std::string>(
        "--temperature",
        [o](const std::string& text) { o->greedy.temperature = temperature_value(text); },
        "ig: acceptance of worse results [0 - 1000]; 0 keeps only results that are not worse")
       ->type_name("T")
-      ->default_str(std::to_string(o->greedy.temperature));
+      ->default_str(shortest_text(o->greedy.temperature));
   SearchOptionHelp help;
   help.max_without_improvement =
       "Automatic stop after this many steps without a better schedule [1 - 9999]";

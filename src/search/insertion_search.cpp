@@ -23,9 +23,11 @@ Placement placement_of(const SearchSolution& s, int job) {
 }
 
 void make_placement(SearchSolution& s, const Placement& p) {
-  s.assignment(p.job)[0] = p.route;
-  for (int l = 1, k = route_length(p.route); l <= k; ++l) {
-    s.insert_job_at(p.job, l, p.machine[l], p.position[l]);
+  const int k = route_length(p.route);
+  for (int i = 0; i < p.count; ++i) {
+    const int j = p.job + i;
+    s.assignment(j)[0] = p.route;
+    for (int l = 1; l <= k; ++l) s.insert_job_at(j, l, p.machine[l], p.position[l] + i);
   }
 }
 
@@ -45,20 +47,24 @@ class FullEvaluator final : public PlacementEvaluator {
   }
   const SearchSolution& current() const override { return current_; }
   const OBJ_VALUE& current_values() const override { return values_; }
-  void remove(int job) override {
-    remove_job(current_, job);
-    remove_job(probe_, job);
+  void remove(const int* jobs, int n) override {
+    for (int i = 0; i < n; ++i) {
+      remove_job(current_, jobs[i]);
+      remove_job(probe_, jobs[i]);
+    }
     evaluate_into(current_, problem_, values_);
   }
   void try_placement(const Placement& p, OBJ_VALUE& values) override {
     ++tried_;
     make_placement(probe_, p);
     evaluate_into(probe_, problem_, values);
-    remove_job(probe_, p.job);
+    for (int i = p.count - 1; i >= 0; --i) remove_job(probe_, p.job + i);
   }
-  void place(const Placement& p) override {
-    make_placement(current_, p);
-    make_placement(probe_, p);
+  void place(const Placement* placements, int n) override {
+    for (int i = 0; i < n; ++i) {
+      make_placement(current_, placements[i]);
+      make_placement(probe_, placements[i]);
+    }
     evaluate_into(current_, problem_, values_);
   }
 
@@ -80,6 +86,7 @@ std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem) {
 // What the search knows about the job being placed.
 struct InsertionSearch::Context {
   int job = 0;
+  int count = 1;
   const ORDER* order = nullptr;
   int route = 0;
   int steps = 0;
@@ -132,8 +139,8 @@ int completion_of(const SearchSolution& s, int job) {
 
 }  // namespace
 
-int64_t InsertionSearch::placement_count(int job, const SearchSolution& s, int64_t cap) const {
-  const ORDER& order = problem_.Orders[problem_.Jobs[job].O_ID];
+int64_t InsertionSearch::placement_count(const ORDER& order, const SearchSolution& s,
+                                         int64_t cap) const {
   int64_t total = 0;
   for (int r = 1; r <= order.R_feasible[0]; ++r) {
     const int route = order.R_feasible[r];
@@ -204,11 +211,13 @@ void InsertionSearch::suffixes(const SearchSolution& s, int machine) {
 
 void InsertionSearch::consider(const Partial& candidate, std::vector<Partial>& into,
                                int keep) const {
-  // into is kept sorted by cost, at most `keep` long; equal costs keep the
-  // earlier one first.
-  if (static_cast<int>(into.size()) >= keep && !(candidate.cost < into.back().cost)) return;
-  auto at = std::upper_bound(into.begin(), into.end(), candidate.cost,
-                             [](double cost, const Partial& p) { return cost < p.cost; });
+  // into is kept sorted by cost, then by the growth of the completion
+  // times, at most `keep` long; equal ones keep the earlier first.
+  const auto before = [](const Partial& a, const Partial& b) {
+    return a.cost < b.cost || (a.cost == b.cost && a.later < b.later);
+  };
+  if (static_cast<int>(into.size()) >= keep && !before(candidate, into.back())) return;
+  auto at = std::upper_bound(into.begin(), into.end(), candidate, before);
   if (static_cast<int>(into.size()) >= keep) into.pop_back();
   into.insert(at, candidate);
 }
@@ -233,18 +242,44 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
     task.setup_type = order.SetupType;
     task.cst = order.CST;
     task.first_task = step == 1;
-    task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end);
-    task.cursor = &cursor;
     for (int q = 1; q <= n + 1; ++q) {
+      // The block's jobs one after another; each waits for its own end at
+      // the step before, taken as the first job's end plus one pace per job.
+      TimingRecord own[2];
+      int64_t first_end = 0;
+      int64_t setups = 0;
+      int64_t tardiness = 0;
+      int64_t late = 0;
+      int64_t max_tardiness = 0;
+      int64_t abs_lateness = 0;
+      int64_t completion = 0;
+      int64_t completions = 0;
+      CalendarCursor block_cursor;
       task.prev = q > 1 ? &rec[q - 1] : nullptr;
       task.prev_setup_type = q > 1 ? problem_.Orders[problem_.Jobs[seq[q - 1]].O_ID].SetupType : 0;
-      TimingRecord own;
-      time_task(machine, task, own);
-      // The job behind takes its setup from this one now; its work starts
-      // no earlier than this one ends plus that setup, and everything
+      for (int b = 0; b < c.count; ++b) {
+        TimingRecord& r = own[b & 1];
+        task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end + b * from.pace);
+        task.cursor = b == 0 ? &cursor : &block_cursor;
+        time_task(machine, task, r);
+        if (b == 0) first_end = r.EndT;
+        setups += r.Setup;
+        completion = r.EndT + c.rest[step];
+        completions += completion;
+        const int64_t lateness = completion - order.CET;
+        const int64_t t = std::max<int64_t>(0, lateness);
+        tardiness += t;
+        late += t > 0 ? 1 : 0;
+        max_tardiness = std::max(max_tardiness, t);
+        abs_lateness += lateness < 0 ? -lateness : lateness;
+        task.prev = &r;
+        task.prev_setup_type = order.SetupType;
+      }
+      const TimingRecord& block_last = *task.prev;
+      // The job behind takes its setup from the block now; its work starts
+      // no earlier than the block ends plus that setup, and everything
       // behind it is assumed to move as much.
       int64_t delay = 0;
-      int64_t setups = own.Setup;
       if (q <= n) {
         const TimingRecord& behind = rec[q];
         const int behind_type = problem_.Orders[problem_.Jobs[seq[q]].O_ID].SetupType;
@@ -252,11 +287,12 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
             machine.speed != 0 ? machine.setup_time(order.SetupType, behind_type) : 0;
         setups += (machine.speed != 0 && set_t != 0 ? 1 : 0) - (behind.Setup == 1 ? 1 : 0);
         delay = std::max<int64_t>(
-            0, own.EndT + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
+            0, block_last.EndT + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
       }
       next.placement.machine[step] = m;
       next.placement.position[step] = q;
-      next.end = own.EndT;
+      next.end = first_end;
+      next.pace = block_last.ProcT;
       next.added_setups = from.added_setups + setups;
       next.added_tardiness = from.added_tardiness + delay * late_behind_[q];
       next.max_tardiness = from.max_tardiness;
@@ -267,24 +303,23 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
         }
         next.max_completion = std::max(next.max_completion, max_completion_behind_[q] + delay);
       }
-      // The estimated values with the job placed so far.
-      const int64_t completion = own.EndT + c.rest[step];
-      const int64_t lateness = completion - order.CET;
-      const int64_t tardiness = std::max<int64_t>(0, lateness);
+      // The estimated values with the block placed so far (its completion
+      // from here on estimated by the rest of its route).
       OBJ_VALUE v = base;
-      v.n_of_Late_Jobs = saturate(int64_t{base.n_of_Late_Jobs} + (tardiness > 0 ? 1 : 0));
+      v.n_of_Late_Jobs = saturate(base.n_of_Late_Jobs + late);
       v.n_of_Late_Orders =
-          saturate(int64_t{base.n_of_Late_Orders} + (tardiness > 0 && !c.order_late ? 1 : 0));
+          saturate(int64_t{base.n_of_Late_Orders} + (late > 0 && !c.order_late ? 1 : 0));
       v.sumTardiness = saturate(base.sumTardiness + tardiness + next.added_tardiness);
       v.max_Tardiness =
-          saturate(std::max({int64_t{base.max_Tardiness}, tardiness, next.max_tardiness}));
+          saturate(std::max({int64_t{base.max_Tardiness}, max_tardiness, next.max_tardiness}));
       v.n_of_Setup = saturate(base.n_of_Setup + next.added_setups);
       v.Completion_Time = saturate(
           base.n_of_Scheduled_Jobs == 0
               ? completion
               : std::max({int64_t{base.Completion_Time}, completion, next.max_completion}));
-      v.sumAbsLateness = saturate(base.sumAbsLateness + (lateness < 0 ? -lateness : lateness));
+      v.sumAbsLateness = saturate(base.sumAbsLateness + abs_lateness);
       next.cost = estimated_worsening(base, v, priorities);
+      next.later = from.later + completions + delay * (n - q + 1);
       consider(next, into, keep);
     }
   }
@@ -295,6 +330,7 @@ void InsertionSearch::rank(const Context& c, const SearchSolution& s, const OBJ_
   beam_.clear();
   Partial start;
   start.placement.job = c.job;
+  start.placement.count = c.count;
   start.placement.route = c.route;
   start.max_completion = std::numeric_limits<int64_t>::min();
   beam_.push_back(start);
@@ -324,26 +360,28 @@ void InsertionSearch::offer(const Placement& p, PlacementEvaluator& evaluator,
   have = true;
 }
 
-bool InsertionSearch::best(int job, PlacementEvaluator& evaluator, const Priorities& priorities,
-                           Random* rng, const Placement* first, Placement& chosen,
-                           OBJ_VALUE& chosen_values) {
+bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
+                           const Priorities& priorities, Random* rng, const Placement* first,
+                           Placement& chosen, OBJ_VALUE& chosen_values) {
   const ORDER& order = problem_.Orders[problem_.Jobs[job].O_ID];
   if (order.R_feasible[0] < 1) return false;
   const SearchSolution& s = evaluator.current();
   rng_ = rng;
+  ties_ = 0;
   bool have = false;
   if (first != nullptr) offer(*first, evaluator, priorities, chosen, chosen_values, have);
 
   Context c;
   c.job = job;
+  c.count = count;
   c.order = &order;
-  const int64_t count = placement_count(job, s, options_.exhaustive_limit);
-  if (count <= options_.exhaustive_limit) {
+  if (placement_count(order, s, options_.exhaustive_limit) <= options_.exhaustive_limit) {
     for (int r = 1; r <= order.R_feasible[0]; ++r) {
       c.route = order.R_feasible[r];
       c.steps = route_length(c.route);
       Placement p;
       p.job = job;
+      p.count = count;
       p.route = c.route;
       try_all(c, evaluator, priorities, p, 1, chosen, chosen_values, have);
     }
@@ -352,7 +390,7 @@ bool InsertionSearch::best(int job, PlacementEvaluator& evaluator, const Priorit
 
   // Rank every placement by its estimate, then try the best ranked.
   for (int f = order.FirstJob; f < order.FirstJob + order.NJob; ++f) {
-    if (f == job || route_length(s.assignment(f)[0]) == 0) continue;
+    if ((f >= job && f < job + count) || route_length(s.assignment(f)[0]) == 0) continue;
     if (completion_of(s, f) > order.CET) {
       c.order_late = true;
       break;

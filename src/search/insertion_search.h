@@ -1,10 +1,11 @@
-// Best insertion of one job into a search solution: the route, the machine
-// of every route step and the position in each machine's sequence that give
-// the best objective values under the priorities. The placements are tried
+// Best insertion into a search solution: for one job, or for a block of
+// consecutive jobs of one order that go together, the route, the machine of
+// every route step and the position in each machine's sequence that give
+// the best objective values under the priorities. Placements are tried
 // through a PlacementEvaluator, which keeps the solution timed and
-// evaluated; small problems try every placement, larger ones rank all
-// placements by an estimate read from the solution's timing and try the
-// best ranked ones.
+// evaluated; when a job has few placements every one is tried, otherwise
+// all are ranked by an estimate read from the solution's timing and the
+// best ranked are tried.
 #pragma once
 
 #include <array>
@@ -19,11 +20,13 @@
 
 namespace vema {
 
-// Where a job goes: its route and, for route steps 1..k, the machine and
-// the position in that machine's sequence (1..count + 1 on the sequence
-// without the job).
+// Where jobs go: jobs job .. job + count - 1 (one order's) take one route
+// and, on the machine of each route step l, stand one after another from
+// position[l] on (1..machine count + 1, counted on the sequence without
+// them).
 struct Placement {
   int job = 0;
+  int count = 1;
   int route = 0;
   std::array<int, kMaxRouteLen + 1> machine{};
   std::array<int, kMaxRouteLen + 1> position{};
@@ -31,16 +34,16 @@ struct Placement {
   bool operator==(const Placement& other) const = default;
 };
 
-// The job's placement in s (route 0 when it has none). Its positions are
-// those it would be given back at after leaving its machines.
+// The job's placement in s (route 0 when it has none): the place it would
+// be given back at after leaving its machines.
 Placement placement_of(const SearchSolution& s, int job);
 
-// Puts a job that has no route in s at the placement.
+// Puts the placement's jobs, which have no route in s, in their places.
 void make_placement(SearchSolution& s, const Placement& p);
 
 // The evaluation the insertion search works through: a current solution
-// kept timed and evaluated, jobs removed from it, placements tried on it and
-// made in it.
+// kept timed and evaluated, jobs taken out of it, placements tried on it
+// and made in it.
 class PlacementEvaluator {
  public:
   virtual ~PlacementEvaluator() = default;
@@ -51,13 +54,16 @@ class PlacementEvaluator {
   virtual const SearchSolution& current() const = 0;
   // Its objectives 1..9 and n_of_Scheduled_Jobs.
   virtual const OBJ_VALUE& current_values() const = 0;
-  // Takes the job (which has a route) out of current.
-  virtual void remove(int job) = 0;
-  // The values current would have with the placement made (its job has no
-  // route in current); current does not change.
+  // Takes the jobs (each with a route), one after another, out of current.
+  virtual void remove(const int* jobs, int n) = 0;
+  // The values current would have with the placement made (its jobs have
+  // no route in current); current does not change.
   virtual void try_placement(const Placement& p, OBJ_VALUE& values) = 0;
-  // Makes the placement (its job has no route in current).
-  virtual void place(const Placement& p) = 0;
+  // Makes the placements one after another (their jobs have no route).
+  virtual void place(const Placement* placements, int n) = 0;
+
+  void remove(int job) { remove(&job, 1); }
+  void place(const Placement& p) { place(&p, 1); }
   // Placements tried so far.
   int64_t tried() const { return tried_; }
 
@@ -73,10 +79,10 @@ std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem);
 // How hard the search looks.
 struct InsertionOptions {
   // A job with at most this many placements has every one tried.
-  int exhaustive_limit = 200;
+  int exhaustive_limit = 64;
   // Otherwise the placements are ranked by their estimate and this many of
   // the best ranked are tried.
-  int candidates = 12;
+  int candidates = 8;
   // Partial placements of a multi-step route kept from one step to the
   // next while ranking.
   int beam = 2;
@@ -87,14 +93,14 @@ class InsertionSearch {
   // The problem must outlive the search.
   explicit InsertionSearch(const Problem& problem, InsertionOptions options = {});
 
-  // The best placement of the job, which has no route in the evaluator's
-  // current solution, and its values. When `first` is given it is tried
-  // before any other, so the result is never worse than it. Among equally
-  // good placements one is drawn at random from rng, or, without one, the
-  // first tried is kept. False, with nothing tried, when the job's order
-  // has no feasible route.
-  bool best(int job, PlacementEvaluator& evaluator, const Priorities& priorities, Random* rng,
-            const Placement* first, Placement& chosen, OBJ_VALUE& chosen_values);
+  // The best placement of jobs job .. job + count - 1 (one order's, none
+  // with a route in the evaluator's current solution) as a block, and its
+  // values. When `first` is given it is tried before any other, so the
+  // result is never worse than it. Among equally good placements one is
+  // drawn from rng, or, without one, the first tried is kept. False, with
+  // nothing tried, when the order has no feasible route.
+  bool best(int job, int count, PlacementEvaluator& evaluator, const Priorities& priorities,
+            Random* rng, const Placement* first, Placement& chosen, OBJ_VALUE& chosen_values);
 
   const InsertionOptions& options() const { return options_; }
 
@@ -102,16 +108,18 @@ class InsertionSearch {
   // A placement of the first steps of a route with its estimated effect.
   struct Partial {
     Placement placement;
-    int64_t end = 0;  // end of its last placed step
+    int64_t end = 0;   // end of the block's first job at its last placed step
+    int64_t pace = 0;  // processing time of one job there
     int64_t added_setups = 0;
     int64_t added_tardiness = 0;  // of the jobs behind it
     int64_t max_tardiness = 0;    // largest tardiness of a job behind it, delayed
     int64_t max_completion = 0;   // latest completion of a job behind it, delayed
     double cost = 0;              // estimated worsening of the current values
+    int64_t later = 0;            // estimated growth of the sum of completion times
   };
   struct Context;
 
-  int64_t placement_count(int job, const SearchSolution& s, int64_t cap) const;
+  int64_t placement_count(const ORDER& order, const SearchSolution& s, int64_t cap) const;
   void try_all(const Context& c, PlacementEvaluator& evaluator, const Priorities& priorities,
                Placement& p, int step, Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
   void rank(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/tabu_search.h"
 
 namespace vema {
@@ -20,20 +21,28 @@ IteratedGreedy::IteratedGreedy(Problem& problem, const GreedyParameters& paramet
       insertion_(problem, options),
       incumbent_(problem.N_Order, problem.N_Job, problem.N_Machine),
       best_(problem.N_Order, problem.N_Job, problem.N_Machine),
-      look_(static_cast<size_t>(problem.N_Job) + 1, 0) {
-  if (const char* w = std::getenv("VEMA_LOOK_WINDOW")) look_window_ = std::atoi(w);
-  movable_.reserve(static_cast<size_t>(problem.N_Job));
-  order_.reserve(static_cast<size_t>(problem.N_Job));
+      look_(static_cast<size_t>(problem.N_Job + problem.N_Order) + 1, 0) {
+  orders_.reserve(static_cast<size_t>(problem.N_Order));
+  units_.reserve(static_cast<size_t>(problem.N_Job + problem.N_Order));
+  order_.reserve(static_cast<size_t>(problem.N_Job + problem.N_Order));
+  removed_.reserve(static_cast<size_t>(problem.N_Job));
+  places_.reserve(static_cast<size_t>(problem.N_Job));
+  restore_.reserve(static_cast<size_t>(problem.N_Job));
 }
 
 void IteratedGreedy::look_around(const Placement& p) {
   const SearchSolution& s = evaluator_->current();
-  const int w = look_window_;
+  const int w = parameters_.look_window;
+  const int jobs = problem_.N_Job;
   for (int l = 1, k = route_length(p.route); l <= k; ++l) {
     const int* seq = s.sequence(p.machine[l]);
     const int from = w > 0 ? std::max(1, p.position[l] - w) : 1;
-    const int to = w > 0 ? std::min(seq[0], p.position[l] + w) : seq[0];
-    for (int q = from; q <= to; ++q) look_[seq[q]] = 1;
+    const int to = w > 0 ? std::min(seq[0], p.position[l] + p.count - 1 + w) : seq[0];
+    for (int q = from; q <= to; ++q) {
+      const int j = seq[q];
+      look_[j] = 1;
+      look_[jobs + problem_.Jobs[j].O_ID] = 1;
+    }
   }
 }
 
@@ -44,33 +53,87 @@ void IteratedGreedy::note_best(int iteration, GreedyObserver& observer) {
   observer.new_best(iteration, best_values_);
 }
 
+bool IteratedGreedy::move_job(int job, const Priorities& priorities, Random& rng) {
+  PlacementEvaluator& ev = *evaluator_;
+  const Placement old = placement_of(ev.current(), job);
+  const OBJ_VALUE before = ev.current_values();
+  Placement p;
+  ev.remove(job);
+  insertion_.best(job, 1, ev, priorities, &rng, &old, p, found_values_);
+  ev.place(p);
+  if (!better_than(found_values_, before, priorities)) return false;
+  look_around(old);
+  look_around(p);
+  return true;
+}
+
+bool IteratedGreedy::move_order(int order, const Priorities& priorities, Random& rng) {
+  PlacementEvaluator& ev = *evaluator_;
+  const ORDER& o = problem_.Orders[order];
+  const int first = o.FirstJob;
+  const int n = o.NJob;
+  // Where each job stands, then where it stands when the jobs before it
+  // have left: the places they are given back at, last first.
+  places_.clear();
+  removed_.clear();
+  for (int i = 0; i < n; ++i) {
+    places_.push_back(placement_of(ev.current(), first + i));
+    removed_.push_back(first + i);
+  }
+  restore_.assign(places_.begin(), places_.end());
+  for (int i = 1; i < n; ++i) {
+    Placement& p = restore_[static_cast<size_t>(i)];
+    for (int l = 1, k = route_length(p.route); l <= k; ++l) {
+      int before = 0;
+      for (int e = 0; e < i; ++e) {
+        const Placement& earlier = places_[static_cast<size_t>(e)];
+        for (int el = 1, ek = route_length(earlier.route); el <= ek; ++el) {
+          if (earlier.machine[el] == p.machine[l] && earlier.position[el] < p.position[l]) {
+            ++before;
+          }
+        }
+      }
+      p.position[l] -= before;
+    }
+  }
+  std::reverse(restore_.begin(), restore_.end());
+
+  const OBJ_VALUE before = ev.current_values();
+  Placement p;
+  ev.remove(removed_.data(), n);
+  if (insertion_.best(first, n, ev, priorities, &rng, nullptr, p, found_values_) &&
+      better_than(found_values_, before, priorities)) {
+    ev.place(p);
+    for (const Placement& old : places_) look_around(old);
+    look_around(p);
+    return true;
+  }
+  ev.place(restore_.data(), n);
+  return false;
+}
+
 bool IteratedGreedy::local_search(int iteration, const Priorities& priorities, Random& rng,
                                   GreedyObserver& observer) {
   PlacementEvaluator& ev = *evaluator_;
+  const int jobs = problem_.N_Job;
   for (;;) {
-    // The jobs to look at, in random order.
+    // The units to look at, in random order.
     order_.clear();
-    for (int j : movable_) {
-      if (look_[j] != 0) order_.push_back(j);
+    for (int u : units_) {
+      if (look_[u] != 0) order_.push_back(u);
     }
     if (order_.empty()) return false;
     for (size_t i = order_.size(); i > 1; --i) {
       std::swap(order_[i - 1], order_[static_cast<size_t>(rng.mod(static_cast<int>(i)))]);
     }
-    for (int j : order_) {
+    for (int u : order_) {
       if (observer.stop()) return true;
-      look_[j] = 0;
-      const Placement old = placement_of(ev.current(), j);
-      const OBJ_VALUE before = ev.current_values();
-      Placement p;
-      ev.remove(j);
-      insertion_.best(j, ev, priorities, &rng, &old, p, found_values_);
-      ev.place(p);
-      if (!better_than(found_values_, before, priorities)) continue;
-      look_around(old);
-      look_around(p);
-      if (better_than(ev.current_values(), best_values_, priorities))
+      look_[u] = 0;
+      const bool improved =
+          u <= jobs ? move_job(u, priorities, rng) : move_order(u - jobs, priorities, rng);
+      if (improved && better_than(ev.current_values(), best_values_, priorities)) {
         note_best(iteration, observer);
+      }
     }
   }
 }
@@ -85,18 +148,30 @@ GreedyOutcome IteratedGreedy::run(SearchSolution& solution, int iterations,
   best_values_ = ev.current_values();
   best_is_current_ = false;
   best_iteration_ = 0;
-  movable_.clear();
-  for (int j = 1; j <= problem_.N_Job; ++j) {
-    const ORDER& order = problem_.Orders[problem_.Jobs[j].O_ID];
-    if (route_length(solution.assignment(j)[0]) > 0 && order.R_feasible[0] > 0) {
-      movable_.push_back(j);
+  // The units: every job with a place, and every order whose jobs all
+  // have places (one of several jobs also as a block); the orders the
+  // destruction draws from.
+  units_.clear();
+  orders_.clear();
+  for (int o = 1; o <= problem_.N_Order; ++o) {
+    const ORDER& order = problem_.Orders[o];
+    if (order.R_feasible[0] < 1) continue;
+    bool all = true;
+    for (int j = order.FirstJob; j < order.FirstJob + order.NJob; ++j) {
+      if (route_length(solution.assignment(j)[0]) > 0) {
+        units_.push_back(j);
+      } else {
+        all = false;
+      }
     }
+    if (!all || order.NJob < 1) continue;
+    orders_.push_back(o);
+    if (order.NJob > 1) units_.push_back(problem_.N_Job + o);
   }
   std::fill(look_.begin(), look_.end(), 1);
 
   GreedyOutcome outcome;
-  const int n = static_cast<int>(movable_.size());
-  for (int it = 1; it <= iterations && n > 0; ++it) {
+  for (int it = 1; it <= iterations && !orders_.empty(); ++it) {
     if (observer.stop()) {
       outcome.stopped = true;
       break;
@@ -106,20 +181,26 @@ GreedyOutcome IteratedGreedy::run(SearchSolution& solution, int iterations,
     incumbent_.assign_from(ev.current());
     incumbent_values_ = ev.current_values();
 
-    // Destruction and construction: d jobs drawn at random leave their
-    // places and come back, one by one, at their best places.
-    const int d = std::min(std::max(parameters_.destroyed_jobs, 0), n);
+    // Destruction and construction: d orders drawn at random leave their
+    // places with all their jobs and come back, one by one, each as one
+    // block at its best place.
+    const int n_orders = static_cast<int>(orders_.size());
+    const int d = std::min(std::max(parameters_.destroyed_orders, 0), n_orders);
     for (int i = 0; i < d; ++i) {
-      std::swap(movable_[static_cast<size_t>(i)],
-                movable_[static_cast<size_t>(i + rng.mod(n - i))]);
-      const int j = movable_[static_cast<size_t>(i)];
-      look_around(placement_of(ev.current(), j));
-      ev.remove(j);
+      std::swap(orders_[static_cast<size_t>(i)],
+                orders_[static_cast<size_t>(i + rng.mod(n_orders - i))]);
+      const ORDER& o = problem_.Orders[orders_[static_cast<size_t>(i)]];
+      removed_.clear();
+      for (int j = o.FirstJob; j < o.FirstJob + o.NJob; ++j) {
+        look_around(placement_of(ev.current(), j));
+        removed_.push_back(j);
+      }
+      ev.remove(removed_.data(), o.NJob);
     }
     for (int i = 0; i < d; ++i) {
-      const int j = movable_[static_cast<size_t>(i)];
+      const ORDER& o = problem_.Orders[orders_[static_cast<size_t>(i)]];
       Placement p;
-      insertion_.best(j, ev, priorities, &rng, nullptr, p, found_values_);
+      insertion_.best(o.FirstJob, o.NJob, ev, priorities, &rng, nullptr, p, found_values_);
       ev.place(p);
       look_around(p);
     }
@@ -210,7 +291,7 @@ void write_head(std::ostream& out, const Problem& problem, const ProcessState& s
       << "Input file :" << problem.input_file_name << '\n'
       << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
       << " Jobs:" << problem.N_Job << '\n'
-      << "Iterations: " << state.run.steps << " Destroyed jobs: " << state.greedy.destroyed_jobs
+      << "Iterations: " << state.run.steps << " Destroyed orders: " << state.greedy.destroyed_orders
       << " Temperature: " << state.greedy.temperature << '\n';
 }
 
@@ -228,6 +309,9 @@ void write_tail(std::ostream& out, int64_t seconds, int64_t evaluated,
 }  // namespace
 
 int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng) {
+  // The run's solutions: the start, the search's current one and its twin,
+  // the solution an iteration starts from and the best.
+  if (!search_memory_accepted(problem, 0, 1, state.memory_limit, ui, 5)) return kRunRefused;
   RunStatus& st = state.status;
   st = RunStatus{};
   st.title = "VEMA Solver";
@@ -237,6 +321,7 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
+    st.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -271,10 +356,9 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   const int64_t seconds = clock.now_seconds() - start_time;
 
   write_tail(out, seconds, outcome.evaluated + 1, outcome);
-  log.finish();
 
   publish_solution(solution, problem, state);
-  take_log(st, log);
+  finish_run_log(log, st, ui);
   ui.run_progress(RunEvent::kFinished, st);
   problem.first_run = false;
   return 1;

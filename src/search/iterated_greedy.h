@@ -62,11 +62,17 @@ class IteratedGreedy {
                     Random& rng, GreedyObserver& observer);
 
  private:
-  // Moves jobs whose place may have become improvable to their best
-  // places while that improves; true when the observer stopped it.
+  // Moves jobs and orders whose place may have become improvable to their
+  // best places while that improves; true when the observer stopped it.
   bool local_search(int iteration, const Priorities& priorities, Random& rng,
                     GreedyObserver& observer);
-  // Every job on the placement's machines is to be looked at again.
+  // One job to its best place; true when that improved the schedule.
+  bool move_job(int job, const Priorities& priorities, Random& rng);
+  // All jobs of an order together, as one block, to its best place; true
+  // when that improved the schedule.
+  bool move_order(int order, const Priorities& priorities, Random& rng);
+  // The jobs near the placement's places (and their orders) are to be
+  // looked at again.
   void look_around(const Placement& p);
   void note_best(int iteration, GreedyObserver& observer);
 
@@ -81,17 +87,22 @@ class IteratedGreedy {
   OBJ_VALUE found_values_;
   bool best_is_current_ = false;  // best_values_ are the current solution's, best_ is stale
   int best_iteration_ = 0;
-  std::vector<int> movable_;  // jobs that have a place and could have another
-  std::vector<int> order_;    // the local search's jobs in the order they are looked at
-  std::vector<char> look_;    // per job: to be looked at by the local search
-  int look_window_ = 0;
+  // The local search's units: jobs 1..J, and J + o for an order o of
+  // several jobs moved as one block.
+  std::vector<int> units_;    // units the local search may move
+  std::vector<int> orders_;   // orders the destruction may take out
+  std::vector<int> order_;    // the units to look at, in the order they are looked at
+  std::vector<char> look_;    // per unit: to be looked at by the local search
+  std::vector<int> removed_;  // jobs taken out together
+  std::vector<Placement> places_, restore_;
 };
 
 // The interactive run: the starting solution as in the tabu search run, the
 // progress shown live through the user interface, the stop question, the
 // run log and the best schedule published. Iterations come from
 // state.run.steps, the rest from state.greedy. 1 when the run completed
-// (also when stopped), -1 when the log did not open.
+// (also when stopped), -1 when the log did not open (state.status.log_error
+// says why), kRunRefused when the problem needs more memory than allowed.
 int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng);
 
 }  // namespace vema

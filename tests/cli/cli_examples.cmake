@@ -65,6 +65,42 @@ if(NOT best_late LESS start_late)
   message(FATAL_ERROR "solve did not reduce late jobs: start ${start_late}, best ${best_late}")
 endif()
 
+# The iterated greedy: a run with its own log head, a schedule that
+# evaluates, the same schedule again from the same seed, and its options'
+# refusals.
+foreach(round 1 2)
+  execute_process(COMMAND ${VEMA} solve examples/busy_shop.sif --method ig --steps 8 --seed 5
+                          --destroy 3 --temperature 0.5 --log ${out}/ig${round}.txt
+                          --out ${out}/ig${round}.sch --json
+                  WORKING_DIRECTORY ${SRC} OUTPUT_VARIABLE ig_out RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "solve --method ig: exit ${status}\n${ig_out}")
+  endif()
+endforeach()
+string(JSON ig_method GET "${ig_out}" method)
+string(JSON ig_late GET "${ig_out}" values n_of_Late_Jobs)
+file(READ ${out}/ig1.txt ig_log)
+string(REGEX MATCH " n_of_Late_Jobs: ([0-9]+)" _ "${ig_log}")
+set(ig_start_late ${CMAKE_MATCH_1})
+if(NOT ig_method STREQUAL "ig" OR ig_late GREATER ig_start_late)
+  message(FATAL_ERROR "solve --method ig: method ${ig_method}, late jobs ${ig_start_late} -> ${ig_late}")
+endif()
+if(NOT ig_log MATCHES "^Iterated greedy with insertion search[.]\n.*Destroyed orders: 3 Temperature: 0[.]5\n.*End of file[.]$")
+  message(FATAL_ERROR "solve --method ig: unexpected log\n${ig_log}")
+endif()
+file(READ ${out}/ig1.sch ig_schedule1)
+file(READ ${out}/ig2.sch ig_schedule2)
+if(NOT ig_schedule1 STREQUAL ig_schedule2)
+  message(FATAL_ERROR "solve --method ig: the same seed gave another schedule")
+endif()
+expect_run(0 "" evaluate examples/busy_shop.sif ${out}/ig1.sch)
+expect_run(0 "" solve examples/busy_shop.sif --method ig --steps 3 --seed 5 --start ${out}/ig1.sch
+           --log ${out}/ig3.txt)
+expect_run(64 "" solve examples/busy_shop.sif --method ig --destroy 0)
+expect_run(64 "" solve examples/busy_shop.sif --method ig --temperature -1)
+expect_run(64 "" solve examples/busy_shop.sif --method ig --temperature 1e3)
+expect_run(64 "" solve examples/busy_shop.sif --method ig --temperature 1001)
+
 # Problem generator: the basic method's extension rule, a fixed seed repeats
 # the file, the one-stage method keeps the name, refused values exit 64 with
 # the generator window's message.

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -53,6 +54,7 @@ class SchedulerWindowTest : public QObject {
   void each_method_runs_and_ends_in_the_result_chart_window_data();
   void each_method_runs_and_ends_in_the_result_chart_window();
   void enumeration_refuses_more_than_twenty_jobs();
+  void iterated_greedy_shows_its_progress_and_stops_on_the_time_limit();
   void stop_answered_no_then_yes();
   void active_control_changes_priorities_during_a_run();
   void second_run_asks_to_reload_the_last_schedule();
@@ -253,19 +255,31 @@ void SchedulerWindowTest::leaving_check_resets_with_message() {
 void SchedulerWindowTest::auto_stop_fields_follow_method_and_perf_test() {
   load(QStringLiteral("tests/data/tiny_shop.sif"));
   SchedulerWindow& w = window();
-  const int expected_visible[] = {0, 1, 1, 0};
-  for (int m = 0; m < 4; ++m) {
+  QCOMPARE(w.method_list()->count(), 5);
+  QCOMPARE(w.method_list()->itemText(SchedulerWindow::kIteratedGreedy),
+           QStringLiteral("Iterated greedy with insertion search"));
+  const int expected_visible[] = {0, 1, 1, 0, 0};
+  for (int m = 0; m < 5; ++m) {
     w.method_list()->setCurrentIndex(m);
     QCOMPARE(!w.max_steps_field()->isHidden(), expected_visible[m] == 1);
     QCOMPARE(!w.min_loop_field()->isHidden(), expected_visible[m] == 1);
     QVERIFY(!w.iterations_field()->isEnabled());
+    QVERIFY(w.steps_field()->isEnabled());
+    // The iterated greedy has no loops and no tabu list.
+    const bool tabu_fields = m != SchedulerWindow::kIteratedGreedy;
+    QCOMPARE(w.loops_field()->isEnabled(), tabu_fields);
+    QCOMPARE(w.tabu_field()->isEnabled(), tabu_fields);
   }
+  // The performance test runs tabu searches, whatever the method.
   w.perf_test_box()->setChecked(true);
   QVERIFY(!w.max_steps_field()->isHidden());
   QVERIFY(w.iterations_field()->isEnabled());
+  QVERIFY(w.loops_field()->isEnabled());
+  QVERIFY(w.tabu_field()->isEnabled());
   w.perf_test_box()->setChecked(false);
   QVERIFY(w.max_steps_field()->isHidden());
   QVERIFY(!w.iterations_field()->isEnabled());
+  QVERIFY(!w.loops_field()->isEnabled());
 }
 
 void SchedulerWindowTest::refused_load_stays_without_data() {
@@ -350,6 +364,9 @@ void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window_d
   QTest::newRow("enumeration") << int{SchedulerWindow::kEnumeration} << int(Page::kIndex)
                                << " Enumeration for small size problems" << false
                                << int(Page::kIndex);
+  QTest::newRow("iterated greedy")
+      << int{SchedulerWindow::kIteratedGreedy} << int(Page::kIndex)
+      << "Iterated greedy with insertion search." << true << int(Page::kObjValues);
 }
 
 void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window() {
@@ -394,6 +411,49 @@ void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window()
   QVERIFY(app_->state().current_values.n_jobs == 3);
   testing::save_screenshot(&chart(),
                            QStringLiteral("result_chart_after_") + QTest::currentDataTag());
+}
+
+void SchedulerWindowTest::iterated_greedy_shows_its_progress_and_stops_on_the_time_limit() {
+  load(QStringLiteral("examples/busy_shop.sif"));
+  show_window();
+  window().method_list()->setCurrentIndex(SchedulerWindow::kIteratedGreedy);
+  window().steps_field()->setText(QStringLiteral("9999"));
+  ui_->answers = {true};
+  bool controls_shown = true;
+  bool objectives_shown = false;
+  QString steps;
+  QString best_late_jobs;
+  int polls = 0;
+  ui_->on_process_events = [&] {
+    ++polls;
+    controls_shown = controls_shown && progress().controls_group()->isVisible();
+    objectives_shown = objectives_shown || progress().objectives_group()->isVisible();
+    steps = progress().label(QStringLiteral("steps"))->text();
+    best_late_jobs = progress().label(QStringLiteral("late_jobs"))->text();
+    // The time limit runs out as if its minute had passed.
+    if (polls == 30) {
+      progress().time_limit_field()->setText(QStringLiteral("1"));
+      QMetaObject::invokeMethod(progress().time_limit_timer(), "timeout");
+    }
+  };
+  window().button(QStringLiteral("Run"))->click();
+
+  // Like a tabu run, without the tabu run's loops and tabu list.
+  QVERIFY(!controls_shown);
+  QVERIFY(objectives_shown);
+  QCOMPARE(steps, QStringLiteral("9999"));
+  QVERIFY(!best_late_jobs.isEmpty());
+  const std::vector<std::string> stop = {"Do You really want to stop the process?"};
+  QCOMPARE(ui_->questions, stop);
+  QCOMPARE(ui_->messages.back(), std::string("Process stopped!"));
+  QVERIFY(app_->state().status.step < 9999);
+  QVERIFY(chart().isVisible());
+  QVERIFY(chart().point_count(ResultChartWindow::Page::kBestObjValues) >= 1);
+  QCOMPARE(chart().point_count(ResultChartWindow::Page::kObjValues, 0),
+           app_->state().status.history_count - 1);
+  QVERIFY(chart()
+              .log_text(ResultChartWindow::Page::kIndex)
+              .contains(QStringLiteral("Number of evaluated schedule: ")));
 }
 
 void SchedulerWindowTest::enumeration_refuses_more_than_twenty_jobs() {

@@ -19,6 +19,7 @@
 #include "problem/problem.h"
 #include "problem/windows/input_data_window.h"
 #include "search/enumeration.h"
+#include "search/iterated_greedy.h"
 #include "search/process_state.h"
 #include "search/tabu_search.h"
 #include "search/windows/initializing_window.h"
@@ -96,7 +97,8 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   method_->addItems({QString::fromLatin1(kTabuSearchMethod),
                      QStringLiteral("Tabu Search with  AUTOSTOP"),
                      QStringLiteral("Tabu Search in Batch mode"),
-                     QStringLiteral("Enumaration for small size problems")});
+                     QStringLiteral("Enumaration for small size problems"),
+                     QString::fromLatin1(kIteratedGreedyMethod)});
 
   auto fixed = [](const char* t) { return [text = QString::fromLatin1(t)] { return text; }; };
   auto limit = [](int v) { return [v] { return v; }; };
@@ -264,11 +266,14 @@ void SchedulerWindow::method_changed() {
   iterations_->setEnabled(false);
   const int m = method_->currentIndex();
   set_auto_stop_visible(m == kAutostop || m == kBatch);
+  // The iterated greedy takes its iterations from "Num. of steps:" and has
+  // no loops or tabu list.
+  if (m == kIteratedGreedy) set_buttons_enabled({loops_, tabu_}, false);
 }
 
 void SchedulerWindow::perf_test_toggled(bool checked) {
   if (checked) {
-    iterations_->setEnabled(true);
+    set_buttons_enabled({iterations_, loops_, tabu_}, true);
     set_auto_stop_visible(true);
   } else {
     method_changed();
@@ -371,6 +376,9 @@ void SchedulerWindow::run() {
       if (enumeration_size_accepted(problem_, ui_)) {
         result = run_enumeration(problem_, state_, ui_, rng_, nullptr);
       }
+      break;
+    case kIteratedGreedy:
+      result = run_iterated_greedy(problem_, state_, ui_, rng_);
       break;
     default:
       break;

@@ -26,7 +26,7 @@ class SchedulerWindow : public QDialog {
 
  public:
   // The methods in the order of the " Method:" list.
-  enum Method { kTabuSearch = 0, kAutostop, kBatch, kEnumeration };
+  enum Method { kTabuSearch = 0, kAutostop, kBatch, kEnumeration, kIteratedGreedy };
 
   // Every argument must outlive the window; the windows of the set are
   // looked up when used, so they may be created after this one.

@@ -40,7 +40,7 @@ bool change_job_frozen(SearchSolution& s, int job, const Problem& problem,
   if (open == nullptr || open->feasible_routes[0] < 1) return false;
   remove_job(s, job);
   const int route = open->feasible_routes[rng.mod(open->feasible_routes[0]) + 1];
-  s.assignment(job)[0] = route;
+  s.set_route(job, route);
   const SearchSolution& r = freeze.reference;
   for (int l = 1, k = route_length(route); l <= k; ++l) {
     const std::vector<int>& machines = open->group_machines[R_MG_ex[route][l]];

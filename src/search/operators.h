@@ -68,7 +68,7 @@ void place_job_random(SearchSolution& s, int job, const Problem& problem, Random
                       Position position) {
   const ORDER& order = problem.Orders[problem.Jobs[job].O_ID];
   const int route = random_route(order, rng);
-  s.assignment(job)[0] = route;
+  s.set_route(job, route);
   for (int l = 1, k = route_length(route); l <= k; ++l) {
     const int m = random_machine(order, R_MG_ex[route][l], rng);
     s.insert_job_at(job, l, m, position(m));

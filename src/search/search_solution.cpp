@@ -5,37 +5,121 @@
 
 namespace vema {
 
-SearchSolution::SearchSolution(int orders, int jobs, int machines)
-    : n_orders_(orders),
-      n_jobs_(jobs),
-      n_machines_(machines),
-      assignment_(static_cast<size_t>(jobs + 1) * 5, 0),
-      position_of_(static_cast<size_t>(jobs + 1) * 5, 0),
-      sequence_(static_cast<size_t>(machines + 1) * (jobs + 1), 0),
-      step_at_(static_cast<size_t>(machines + 1) * (jobs + 1), 0),
-      timing_(static_cast<size_t>(machines + 1) * (jobs + 1)),
-      job_facts_(static_cast<size_t>(jobs) + 1) {}
-
-SearchSolution::SearchSolution(int orders, int jobs, int machines,
-                               const std::vector<JobAssignment>& J_A,
-                               const std::vector<CountedList>& M_wload)
-    : SearchSolution(orders, jobs, machines) {
-  for (int j = 1; j <= jobs; ++j) {
-    const JobAssignment& row = J_A[j];
-    std::copy_n(row.begin(), route_length(row[0]) + 1, assignment(j));
-  }
-  for (int m = 1; m <= machines; ++m) {
-    const CountedList& row = M_wload[m];
-    std::copy_n(row.begin(), row[0] + 1, sequence(m));
-  }
-  derive_positions();
+std::shared_ptr<const SolutionLayout> SolutionLayout::roomy(int jobs, int machines) {
+  std::vector<size_t> rows(static_cast<size_t>(machines) + 2);
+  for (size_t m = 0; m < rows.size(); ++m) rows[m] = m * (static_cast<size_t>(jobs) + 1);
+  return std::shared_ptr<const SolutionLayout>(new SolutionLayout(std::move(rows)));
 }
 
-SearchSolution::SearchSolution(const SCH& schedule)
-    : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
+std::shared_ptr<const SolutionLayout> SolutionLayout::for_problem(const Problem& problem,
+                                                                  const std::vector<int>& at_least) {
+  const int machines = problem.N_Machine;
+  std::vector<int64_t> room(static_cast<size_t>(machines) + 1, 0);
+  // A machine an order names in several groups could take each of its jobs
+  // once per group; a machine named twice in one group counts once.
+  std::vector<int> seen(static_cast<size_t>(machines) + 1, 0);
+  int stamp = 0;
+  for (int o = 1; o <= problem.N_Order; ++o) {
+    const ORDER& order = problem.Orders[o];
+    for (int g = 1; g <= kGroups; ++g) {
+      const CountedList& allowed = order.allowed_machines[g];
+      if (allowed.empty()) continue;
+      ++stamp;
+      for (int i = 1; i <= allowed[0]; ++i) {
+        const int m = allowed[i];
+        if (m < 1 || m > machines || seen[m] == stamp) continue;
+        seen[m] = stamp;
+        room[m] += order.NJob;
+      }
+    }
+  }
+  std::vector<size_t> rows(static_cast<size_t>(machines) + 2);
+  rows[0] = 0;
+  rows[1] = 1;  // machine 0 holds nothing but its count
+  for (int m = 1; m <= machines; ++m) {
+    int64_t r = std::min<int64_t>(room[m], 4 * static_cast<int64_t>(problem.N_Job));
+    if (static_cast<size_t>(m) < at_least.size()) r = std::max<int64_t>(r, at_least[m]);
+    rows[static_cast<size_t>(m) + 1] = rows[m] + static_cast<size_t>(r) + 1;
+  }
+  return std::shared_ptr<const SolutionLayout>(new SolutionLayout(std::move(rows)));
+}
+
+void ChangeSet::resize(int machines, int jobs) {
+  clear();
+  machine_flag_.assign(static_cast<size_t>(machines) + 1, 0);
+  job_flag_.assign(static_cast<size_t>(jobs) + 1, 0);
+  machines_.reserve(static_cast<size_t>(machines));
+  jobs_.reserve(64);
+}
+
+void ChangeSet::add(const ChangeSet& other) {
+  for (int m : other.machines_) machine(m);
+  for (int j : other.jobs_) job(j);
+}
+
+void ChangeSet::clear() {
+  for (int m : machines_) machine_flag_[m] = 0;
+  for (int j : jobs_) job_flag_[j] = 0;
+  machines_.clear();
+  jobs_.clear();
+}
+
+SearchSolution::SearchSolution(int orders, int jobs, int machines)
+    : SearchSolution(orders, jobs, SolutionLayout::roomy(jobs, machines)) {}
+
+SearchSolution::SearchSolution(int orders, int jobs, std::shared_ptr<const SolutionLayout> layout)
+    : n_orders_(orders),
+      n_jobs_(jobs),
+      n_machines_(layout->n_machines()),
+      layout_(std::move(layout)),
+      assignment_(static_cast<size_t>(jobs + 1) * 5, 0),
+      position_of_(static_cast<size_t>(jobs + 1) * 5, 0),
+      sequence_(layout_->size(), 0),
+      step_at_(layout_->size(), 0),
+      timing_(layout_->size()),
+      job_facts_(static_cast<size_t>(jobs) + 1) {}
+
+SearchSolution::SearchSolution(const Problem& problem)
+    : SearchSolution(problem.N_Order, problem.N_Job, SolutionLayout::for_problem(problem)) {}
+
+namespace {
+
+// The count of every machine's row in the arrays, for the room a solution
+// built from them needs.
+std::vector<int> counts_of(const std::vector<CountedList>& M_wload, int machines) {
+  std::vector<int> counts(static_cast<size_t>(machines) + 1, 0);
+  for (int m = 1; m <= machines && static_cast<size_t>(m) < M_wload.size(); ++m) {
+    counts[m] = M_wload[m].empty() ? 0 : M_wload[m][0];
+  }
+  return counts;
+}
+
+std::vector<int> counts_of(const SCH& schedule) {
+  std::vector<int> counts(static_cast<size_t>(schedule.n_machines) + 1, 0);
+  if (!schedule.has_arrays()) return counts;
+  for (int m = 1; m <= schedule.n_machines; ++m) {
+    counts[m] = std::min(schedule.machine_count[m], schedule.n_jobs);
+  }
+  return counts;
+}
+
+void fill_from_arrays(SearchSolution& s, const std::vector<JobAssignment>& J_A,
+                      const std::vector<CountedList>& M_wload) {
+  for (int j = 1; j <= s.n_jobs(); ++j) {
+    const JobAssignment& row = J_A[j];
+    std::copy_n(row.begin(), route_length(row[0]) + 1, s.assignment(j));
+  }
+  for (int m = 1; m <= s.n_machines(); ++m) {
+    const CountedList& row = M_wload[m];
+    std::copy_n(row.begin(), row[0] + 1, s.sequence(m));
+  }
+  s.derive_positions();
+}
+
+void fill_from_schedule(SearchSolution& s, const SCH& schedule) {
   if (!schedule.has_arrays()) return;
-  for (int j = 1; j <= n_jobs_; ++j) {
-    int* a = assignment(j);
+  for (int j = 1; j <= s.n_jobs(); ++j) {
+    int* a = s.assignment(j);
     a[0] = schedule.job_route[j];
     // The chain is walked from its last task backwards, filling steps k..1.
     int l = route_length(a[0]);
@@ -43,9 +127,9 @@ SearchSolution::SearchSolution(const SCH& schedule)
       a[l--] = t->machine;
     }
   }
-  for (int m = 1; m <= n_machines_; ++m) {
-    int* seq = sequence(m);
-    const int count = std::min(schedule.machine_count[m], n_jobs_);
+  for (int m = 1; m <= s.n_machines(); ++m) {
+    int* seq = s.sequence(m);
+    const int count = std::min(schedule.machine_count[m], s.n_jobs());
     seq[0] = count;
     int p = 0;
     for (const TASK* t = schedule.machine_first[m]; t != nullptr && p < count;
@@ -53,11 +137,39 @@ SearchSolution::SearchSolution(const SCH& schedule)
       seq[++p] = t->job;
     }
   }
-  derive_positions();
+  s.derive_positions();
+}
+
+}  // namespace
+
+SearchSolution::SearchSolution(int orders, int jobs, int machines,
+                               const std::vector<JobAssignment>& J_A,
+                               const std::vector<CountedList>& M_wload)
+    : SearchSolution(orders, jobs, machines) {
+  fill_from_arrays(*this, J_A, M_wload);
+}
+
+SearchSolution::SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
+                               const std::vector<CountedList>& M_wload)
+    : SearchSolution(problem.N_Order, problem.N_Job,
+                     SolutionLayout::for_problem(problem,
+                                                 counts_of(M_wload, problem.N_Machine))) {
+  fill_from_arrays(*this, J_A, M_wload);
+}
+
+SearchSolution::SearchSolution(const SCH& schedule)
+    : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
+  fill_from_schedule(*this, schedule);
+}
+
+SearchSolution::SearchSolution(const Problem& problem, const SCH& schedule)
+    : SearchSolution(schedule.n_orders, schedule.n_jobs,
+                     SolutionLayout::for_problem(problem, counts_of(schedule))) {
+  fill_from_schedule(*this, schedule);
 }
 
 SearchSolution::SearchSolution(const SearchSolution& other)
-    : SearchSolution(other.n_orders_, other.n_jobs_, other.n_machines_) {
+    : SearchSolution(other.n_orders_, other.n_jobs_, other.layout_) {
   assign_from(other);
 }
 
@@ -65,7 +177,9 @@ void SearchSolution::assign_from(const SearchSolution& other) {
   if (this == &other) return;
   n_orders_ = other.n_orders_;
   for (int m = 1; m <= n_machines_; ++m) {
-    const size_t n = static_cast<size_t>(other.sequence(m)[0]) + 1;
+    const int count = other.sequence(m)[0];
+    if (count > capacity(m)) throw std::logic_error("SearchSolution: no room for the copy");
+    const size_t n = static_cast<size_t>(count) + 1;
     std::memcpy(sequence(m), other.sequence(m), n * sizeof(int));
     std::memcpy(step_at(m), other.step_at(m), n * sizeof(int));
   }
@@ -74,6 +188,27 @@ void SearchSolution::assign_from(const SearchSolution& other) {
     std::memcpy(assignment(j), other.assignment(j), k * sizeof(int));
     std::memcpy(position_of(j), other.position_of(j), k * sizeof(int));
   }
+}
+
+void SearchSolution::copy_rows(const SearchSolution& other, const ChangeSet& rows) {
+  for (int j : rows.jobs()) {
+    std::memcpy(assignment(j), other.assignment(j), 5 * sizeof(int));
+    std::memcpy(position_of(j), other.position_of(j), 5 * sizeof(int));
+  }
+  for (int m : rows.machines()) {
+    const int* from = other.sequence(m);
+    const int* from_steps = other.step_at(m);
+    const size_t n = static_cast<size_t>(from[0]) + 1;
+    std::memcpy(sequence(m), from, n * sizeof(int));
+    std::memcpy(step_at(m), from_steps, n * sizeof(int));
+    for (int p = 1; p <= from[0]; ++p) position_of(from[p])[from_steps[p]] = p;
+  }
+}
+
+size_t SearchSolution::table_bytes(const SolutionLayout& layout, int jobs) {
+  const size_t rows = layout.size();
+  return rows * (2 * sizeof(int) + sizeof(TimingRecord)) +
+         (static_cast<size_t>(jobs) + 1) * (10 * sizeof(int) + sizeof(JobFacts));
 }
 
 void SearchSolution::export_arrays(std::vector<JobAssignment>& J_A,
@@ -133,6 +268,8 @@ void SearchSolution::time_all(const Problem& problem, const TimingView* referenc
       const int* seq = sequence(m);
       const int* steps = step_at(m);
       TimingRecord* rec = timing(m);
+      const TimingRecord* records = timing_.data();
+      const size_t* rows = layout_->rows();
       const int n = seq[0];
       CalendarCursor cursor;
       TimingRecord prev;
@@ -164,7 +301,7 @@ void SearchSolution::time_all(const Problem& problem, const TimingView* referenc
         c.first_task = start_group || a[1] == m;
         if (!c.first_task) {
           const int l = steps[p];
-          c.route_pred_end = timing_[row(a[l - 1]) + position_of(j)[l - 1]].EndT;
+          c.route_pred_end = records[rows[a[l - 1]] + position_of(j)[l - 1]].EndT;
         }
         c.prev = machine_pred;
         time_task(machine, c, prev);
@@ -195,9 +332,9 @@ void SearchSolution::compute_objectives(OBJ_VALUE& values, Problem& problem) con
     if (k == 0) continue;
     ++scheduled;
     const int* pos = position_of(j);
-    int s = timing_[row(a[1]) + pos[1]].StartT;
-    for (int l = 2; l <= k; ++l) s = std::min(s, timing_[row(a[l]) + pos[l]].StartT);
-    const int c = timing_[row(a[k]) + pos[k]].EndT;
+    int s = timing(a[1])[pos[1]].StartT;
+    for (int l = 2; l <= k; ++l) s = std::min(s, timing(a[l])[pos[l]].StartT);
+    const int c = timing(a[k])[pos[k]].EndT;
     JOB& job = jobs[j];
     tally.add_job(j, job, orders[job.O_ID], c, s);
   }
@@ -212,11 +349,14 @@ void SearchSolution::compute_objectives(OBJ_VALUE& values, Problem& problem) con
 }
 
 void SearchSolution::fill_random(const Problem& problem, Random& rng) {
-  for (int m = 1; m <= n_machines_; ++m) sequence(m)[0] = 0;
+  for (int m = 1; m <= n_machines_; ++m) {
+    touch_machine(m);
+    sequence(m)[0] = 0;
+  }
   for (int j = 1; j <= n_jobs_; ++j) {
     const ORDER& order = problem.Orders[problem.Jobs[j].O_ID];
     const int route = random_route(order, rng);
-    assignment(j)[0] = route;
+    set_route(j, route);
     for (int l = 1, k = route_length(route); l <= k; ++l) {
       append_job(j, l, random_machine(order, R_MG_ex[route][l], rng));
     }

@@ -1,8 +1,13 @@
 // The array form of a schedule that every search works on: flat tables
 // allocated once at construction, so that copying, changing and timing a
-// neighbour allocate nothing. Owns all its tables.
+// neighbour allocate nothing. Owns all its tables; shares its layout (the
+// room each machine's row has) with the solutions copied from it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "common/random.h"
@@ -13,23 +18,96 @@
 
 namespace vema {
 
+// Where each machine's row lies in a solution's sequence, step and timing
+// tables: machine m's row starts at row(m) (its element 0, the count) and
+// has room for capacity(m) tasks. Immutable once made; solutions share it.
+class SolutionLayout {
+ public:
+  // Room for every job on every machine.
+  static std::shared_ptr<const SolutionLayout> roomy(int jobs, int machines);
+  // Room on each machine for the tasks the problem's orders may place there
+  // (every job of an order naming the machine, once per machine group it is
+  // named for), and at least at_least[m] where given (machines 1..M).
+  static std::shared_ptr<const SolutionLayout> for_problem(const Problem& problem,
+                                                           const std::vector<int>& at_least = {});
+
+  int n_machines() const { return static_cast<int>(rows_.size()) - 2; }
+  size_t row(int machine) const { return rows_[static_cast<size_t>(machine)]; }
+  int capacity(int machine) const {
+    return static_cast<int>(rows_[static_cast<size_t>(machine) + 1] - rows_[machine]) - 1;
+  }
+  // Entries of each table (every machine's row, machine 0's included).
+  size_t size() const { return rows_.back(); }
+  const size_t* rows() const { return rows_.data(); }
+
+ private:
+  explicit SolutionLayout(std::vector<size_t> rows) : rows_(std::move(rows)) {}
+  std::vector<size_t> rows_;  // machines 0..M, then the end
+};
+
+// The rows of a solution changed since tracking began: machines whose
+// sequence (or step) row and jobs whose assignment row were written.
+class ChangeSet {
+ public:
+  void resize(int machines, int jobs);
+  void machine(int m) {
+    if (machine_flag_[m] == 0) {
+      machine_flag_[m] = 1;
+      machines_.push_back(m);
+    }
+  }
+  void job(int j) {
+    if (job_flag_[j] == 0) {
+      job_flag_[j] = 1;
+      jobs_.push_back(j);
+    }
+  }
+  bool has_machine(int m) const { return machine_flag_[m] != 0; }
+  bool has_job(int j) const { return job_flag_[j] != 0; }
+  const std::vector<int>& machines() const { return machines_; }
+  const std::vector<int>& jobs() const { return jobs_; }
+  bool empty() const { return machines_.empty() && jobs_.empty(); }
+  // Adds every row of another set.
+  void add(const ChangeSet& other);
+  void clear();
+
+ private:
+  std::vector<int> machines_, jobs_;
+  std::vector<char> machine_flag_, job_flag_;
+};
+
 class SearchSolution {
  public:
-  // Empty: every job route 0, every machine count 0.
+  // Empty: every job route 0, every machine count 0; room for every job on
+  // every machine.
   SearchSolution(int orders, int jobs, int machines);
-  // From the assignment arrays (J_A rows, M_wload counted lists).
+  // Empty, with room as the layout gives.
+  SearchSolution(int orders, int jobs, std::shared_ptr<const SolutionLayout> layout);
+  // Empty, sized for what the problem's orders can place.
+  explicit SearchSolution(const Problem& problem);
+  // From the assignment arrays (J_A rows, M_wload counted lists); with a
+  // problem, sized for it (and for what the arrays hold).
   SearchSolution(int orders, int jobs, int machines, const std::vector<JobAssignment>& J_A,
                  const std::vector<CountedList>& M_wload);
-  // From a linked schedule.
+  SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
+                 const std::vector<CountedList>& M_wload);
+  // From a linked schedule; with a problem, sized for it (and the schedule).
   explicit SearchSolution(const SCH& schedule);
-  // Copies everything but the timing records.
+  SearchSolution(const Problem& problem, const SCH& schedule);
+  // Copies everything but the timing records; shares the layout.
   SearchSolution(const SearchSolution& other);
   SearchSolution& operator=(const SearchSolution&) = delete;
   SearchSolution(SearchSolution&&) noexcept = default;
   SearchSolution& operator=(SearchSolution&&) noexcept = default;
 
-  // Same copy into this solution's tables (same dimensions), no allocation.
+  // Same copy into this solution's tables (same dimensions, room for the
+  // other's sequences), no allocation.
   void assign_from(const SearchSolution& other);
+  // Copies the rows named in `rows` from other (same layout): sequence and
+  // step rows of the machines, assignment rows of the jobs, and the
+  // position entries of every job on those machines. When other differs
+  // from this solution in those rows only, this one equals it afterwards.
+  void copy_rows(const SearchSolution& other, const ChangeSet& rows);
 
   // Writes sequence into M_wload and assignment into J_A (used parts only).
   void export_arrays(std::vector<JobAssignment>& J_A, std::vector<CountedList>& M_wload) const;
@@ -51,12 +129,33 @@ class SearchSolution {
   // Seeds rng from the clock, then fill_random.
   void random_assignment(const Problem& problem, Random& rng);
 
+  // While a change set is given, every row written through the operations
+  // below (and touch_machine, touch_job) is recorded in it. Null stops it.
+  void track_changes(ChangeSet* changes) { changes_ = changes; }
+  void touch_machine(int m) {
+    if (changes_ != nullptr) changes_->machine(m);
+  }
+  void touch_job(int j) {
+    if (changes_ != nullptr) changes_->job(j);
+  }
+
+  // Sets job j's route (its machines and positions are set as it is placed).
+  void set_route(int j, int route) {
+    touch_job(j);
+    assignment(j)[0] = route;
+  }
   // Puts route step l of job j at position q (1..count+1) of machine m,
   // shifting the jobs from q on one place back.
   void insert_job_at(int j, int l, int m, int q) {
+    touch_machine(m);
+    touch_job(j);
     int* seq = sequence(m);
     int* step = step_at(m);
     const int n = ++seq[0];
+    if (n > layout_->capacity(m)) {
+      --seq[0];
+      throw std::logic_error("SearchSolution: no room left on a machine");
+    }
     for (int p = n; p > q; --p) {
       const int moved = seq[p - 1];
       seq[p] = moved;
@@ -74,26 +173,32 @@ class SearchSolution {
   int n_orders() const { return n_orders_; }
   int n_jobs() const { return n_jobs_; }
   int n_machines() const { return n_machines_; }
+  const std::shared_ptr<const SolutionLayout>& layout() const { return layout_; }
+  // Room on machine m.
+  int capacity(int machine) const { return layout_->capacity(machine); }
 
-  // Rows of the tables (1-based as everywhere).
+  // Rows of the tables (1-based as everywhere). Writing through them is not
+  // tracked: changes made during a tracked move go through the operations
+  // above or are announced with touch_machine and touch_job.
   int* assignment(int job) { return &assignment_[static_cast<size_t>(job) * 5]; }
   const int* assignment(int job) const { return &assignment_[static_cast<size_t>(job) * 5]; }
   int* position_of(int job) { return &position_of_[static_cast<size_t>(job) * 5]; }
   const int* position_of(int job) const { return &position_of_[static_cast<size_t>(job) * 5]; }
-  int* sequence(int machine) { return &sequence_[row(machine)]; }
-  const int* sequence(int machine) const { return &sequence_[row(machine)]; }
-  int* step_at(int machine) { return &step_at_[row(machine)]; }
-  const int* step_at(int machine) const { return &step_at_[row(machine)]; }
-  TimingRecord* timing(int machine) { return &timing_[row(machine)]; }
-  const TimingRecord* timing(int machine) const { return &timing_[row(machine)]; }
-  TimingView timing_view() const { return TimingView{timing_.data(), n_jobs_ + 1}; }
+  int* sequence(int machine) { return &sequence_[layout_->row(machine)]; }
+  const int* sequence(int machine) const { return &sequence_[layout_->row(machine)]; }
+  int* step_at(int machine) { return &step_at_[layout_->row(machine)]; }
+  const int* step_at(int machine) const { return &step_at_[layout_->row(machine)]; }
+  TimingRecord* timing(int machine) { return &timing_[layout_->row(machine)]; }
+  const TimingRecord* timing(int machine) const { return &timing_[layout_->row(machine)]; }
+  TimingView timing_view() const { return TimingView{timing_.data(), layout_->rows()}; }
 
   // Derives position_of and step_at from assignment and sequence.
   void derive_positions();
 
- private:
-  size_t row(int machine) const { return static_cast<size_t>(machine) * (n_jobs_ + 1); }
+  // Bytes the tables of a solution of this layout take.
+  static size_t table_bytes(const SolutionLayout& layout, int jobs);
 
+ private:
   // evaluate and evaluate_with_freeze; reference and freeze_time are read
   // only with kFreeze.
   template <bool kFreeze>
@@ -111,12 +216,14 @@ class SearchSolution {
   int n_orders_ = 0;
   int n_jobs_ = 0;
   int n_machines_ = 0;
+  std::shared_ptr<const SolutionLayout> layout_;
   std::vector<int> assignment_;       // (n_jobs + 1) x 5
   std::vector<int> position_of_;      // (n_jobs + 1) x 5
-  std::vector<int> sequence_;         // (n_machines + 1) x (n_jobs + 1)
-  std::vector<int> step_at_;          // (n_machines + 1) x (n_jobs + 1)
-  std::vector<TimingRecord> timing_;  // (n_machines + 1) x (n_jobs + 1)
+  std::vector<int> sequence_;         // layout rows
+  std::vector<int> step_at_;          // layout rows
+  std::vector<TimingRecord> timing_;  // layout rows
   std::vector<JobFacts> job_facts_;   // n_jobs + 1, scratch of evaluate
+  ChangeSet* changes_ = nullptr;
 };
 
 // The random draws every random placement makes: a feasible route of the

@@ -1,36 +1,12 @@
 #include "search/tabu_list.h"
 
+#include "search/move_evaluator.h"
+
 namespace vema {
 
 uint64_t sequence_hash(const SearchSolution& s) {
-  // Four independent lanes keep the multiply chains short; each lane mixes
-  // (value, index) so that a reordering changes the hash.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  uint64_t lane[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
-                      0x082EFA98EC4E6C89ULL};
-  uint64_t index = 0;
-  for (int m = 1; m <= s.n_machines(); ++m) {
-    const int* seq = s.sequence(m);
-    const int n = seq[0];
-    int p = 0;
-    for (; p + 3 <= n; p += 4) {
-      for (int k = 0; k < 4; ++k) {
-        lane[k] =
-            (lane[k] ^ (static_cast<uint64_t>(static_cast<uint32_t>(seq[p + k])) + (index << 32))) *
-            kMul;
-      }
-      index += 4;
-    }
-    for (; p <= n; ++p) {
-      lane[0] =
-          (lane[0] ^ (static_cast<uint64_t>(static_cast<uint32_t>(seq[p])) + (index << 32))) * kMul;
-      ++index;
-    }
-  }
-  uint64_t h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
-  h ^= h >> 31;
-  h *= kMul;
-  h ^= h >> 29;
+  uint64_t h = 0;
+  for (int m = 1; m <= s.n_machines(); ++m) h += machine_sequence_hash(m, s.sequence(m));
   return h;
 }
 

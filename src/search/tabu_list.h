@@ -13,7 +13,9 @@
 
 namespace vema {
 
-// Hash of a solution's machine sequences (counts and jobs of machines 1..M).
+// Hash of a solution's machine sequences (counts and jobs of machines 1..M):
+// the sum of machine_sequence_hash over the machines, so that a move
+// changes it by the machines it changed.
 uint64_t sequence_hash(const SearchSolution& s);
 
 // One remembered solution.

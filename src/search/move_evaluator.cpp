@@ -1,0 +1,836 @@
+#include "search/move_evaluator.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "schedule/timing_rules.h"
+
+namespace vema {
+
+uint64_t machine_sequence_hash(int m, const int* sequence) {
+  // Pairs of entries are mixed as one 64-bit word; the chain makes the hash
+  // depend on the order, the seed on the machine.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  uint64_t h = (static_cast<uint64_t>(m) + 1) * 0xD6E8FEB86659FD93ULL;
+  const int n = sequence[0];
+  int p = 0;
+  for (; p + 1 <= n; p += 2) {
+    const uint64_t word = static_cast<uint64_t>(static_cast<uint32_t>(sequence[p])) |
+                          (static_cast<uint64_t>(static_cast<uint32_t>(sequence[p + 1])) << 32);
+    h = (h ^ word) * kMul;
+    h ^= h >> 32;
+  }
+  if (p == n) {
+    h = (h ^ static_cast<uint32_t>(sequence[p])) * kMul;
+    h ^= h >> 32;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 32;
+  return h;
+}
+
+bool evaluates_incrementally(const Problem& problem, const SearchSolution& solution) {
+  const int M = problem.N_Machine;
+  if (solution.n_machines() != M || solution.n_jobs() != problem.N_Job) return false;
+  if (static_cast<int>(problem.MG_M.size()) <= kGroups) return false;
+  // Every machine is timed once, in the group it belongs to.
+  std::vector<int> seen(static_cast<size_t>(M) + 1, 0);
+  for (int g = 1; g <= kGroups; ++g) {
+    const CountedList& list = problem.MG_M[g];
+    for (int i = 1; !list.empty() && i <= list[0]; ++i) {
+      const int m = list[i];
+      if (m < 1 || m > M || seen[m] != 0 || problem.Machines[m].group != g) return false;
+      seen[m] = 1;
+    }
+  }
+  for (int m = 1; m <= M; ++m) {
+    if (seen[m] == 0) return false;
+  }
+  for (int o = 1; o <= problem.N_Order; ++o) {
+    const ORDER& order = problem.Orders[o];
+    for (int g = 1; g <= kGroups; ++g) {
+      const CountedList& allowed = order.allowed_machines[g];
+      for (int i = 1; !allowed.empty() && i <= allowed[0]; ++i) {
+        const int m = allowed[i];
+        if (m < 1 || m > M || problem.Machines[m].group != g) return false;
+      }
+    }
+  }
+  int last_order = 0;
+  for (int j = 1; j <= problem.N_Job; ++j) {
+    const int o = problem.Jobs[j].O_ID;
+    if (o < last_order || o < 1 || o > problem.N_Order) return false;
+    last_order = o;
+    const int* a = solution.assignment(j);
+    const int k = route_length(a[0]);
+    if (k == 0 && problem.Orders[o].R_feasible[0] > 0) return false;
+    for (int l = 1; l <= k; ++l) {
+      const int m = a[l];
+      if (m < 1 || m > M || problem.Machines[m].group != R_MG_ex[a[0]][l]) return false;
+      if (solution.sequence(m)[solution.position_of(j)[l]] != j) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Largest of n values under point updates.
+class MaxTree {
+ public:
+  void reset(int n, int64_t fill) {
+    size_ = 1;
+    while (size_ < n) size_ *= 2;
+    node_.assign(static_cast<size_t>(size_) * 2, fill);
+    fill_ = fill;
+  }
+  // Sets leaves from values[0..n-1] and builds the inner nodes.
+  template <class F>
+  void build(int n, F value) {
+    for (int i = 0; i < n; ++i) node_[static_cast<size_t>(size_ + i)] = value(i);
+    for (int i = size_ - 1; i >= 1; --i) {
+      node_[static_cast<size_t>(i)] =
+          std::max(node_[static_cast<size_t>(2 * i)], node_[static_cast<size_t>(2 * i + 1)]);
+    }
+  }
+  int64_t get(int i) const { return node_[static_cast<size_t>(size_ + i)]; }
+  void set(int i, int64_t v) {
+    size_t at = static_cast<size_t>(size_ + i);
+    node_[at] = v;
+    for (at /= 2; at >= 1; at /= 2) {
+      const int64_t best = std::max(node_[2 * at], node_[2 * at + 1]);
+      if (node_[at] == best) break;
+      node_[at] = best;
+    }
+  }
+  int64_t max() const { return node_[1]; }
+
+ private:
+  int size_ = 1;
+  int64_t fill_ = 0;
+  std::vector<int64_t> node_;
+};
+
+// The objective sums over the jobs and machines, kept in 64 bits and
+// stored saturated, as a full evaluation accumulates them.
+struct Totals {
+  int64_t late_jobs = 0;
+  int64_t late_orders = 0;
+  int64_t sum_tardiness = 0;
+  int64_t sum_abs_lateness = 0;
+  int64_t early_jobs = 0;
+  int64_t sum_early = 0;
+  int64_t setups = 0;
+  int64_t scheduled = 0;
+  // Deviation measures 1..10.
+  int64_t deviation[kDeviations + 1] = {};
+};
+
+// Deviation flags of a job, against the reference.
+constexpr int kRouteDiffers = 1;
+constexpr int kMachinesDiffer = 2;
+constexpr int kLateDeviates = 4;
+constexpr int kNewlyLate = 8;
+constexpr int kOrderKinds = 4;  // the order measures 5..8 follow the job flags above
+
+struct JobFacts {
+  int size = 0;
+  int setup_type = 0;
+  int cst = 0;
+  int cet = 0;
+  int order = 0;
+};
+
+// One job's share of the objectives.
+struct JobShare {
+  bool late = false;
+  int64_t tardiness = 0;
+  int64_t abs_lateness = 0;
+  bool early = false;
+  int64_t early_sum = 0;
+};
+
+JobShare share_of(const JobFacts& f, int c, int s) {
+  JobShare x;
+  const int64_t lateness = static_cast<int64_t>(c) - f.cet;
+  x.tardiness = std::max<int64_t>(0, lateness);
+  x.late = x.tardiness > 0 || c == -1;
+  x.abs_lateness = lateness < 0 ? -lateness : lateness;
+  x.early_sum = std::min<int64_t>(0, static_cast<int64_t>(s) - f.cst);
+  x.early = x.early_sum < 0 || s == -1;
+  return x;
+}
+
+}  // namespace
+
+struct MoveEvaluator::Impl {
+  int J = 0, M = 0, O = 0;
+  std::vector<JobFacts> facts;
+  std::vector<MachineView> machines;  // 1-based; slot 0 a copy of machine 1 or empty
+  std::vector<int> frozen_tasks;
+  std::vector<int> rank, machine_at_rank;
+  std::vector<char> start_group;
+
+  // The current solution's per-job, per-order and per-machine shares.
+  std::vector<int> completion, start;  // completion: the record's value for jobs without route
+  std::vector<char> scheduled;
+  std::vector<char> flags;  // deviation flags
+  std::vector<char> late_ref;
+  std::vector<int> order_late;  // late jobs per order
+  std::vector<int> order_kind;  // per order x 4: jobs with each deviation flag
+  std::vector<int> setups;      // per machine
+  std::vector<uint64_t> hashes;  // per machine
+  MaxTree tardiness, completion_max;
+  Totals totals;
+
+  // Scratch of one evaluation.
+  std::vector<std::vector<int>> pending;
+  std::vector<uint64_t> pending_ranks;
+  std::vector<int> struct_from, struct_last;
+  std::vector<size_t> retimed;  // flat table indices
+  std::vector<int> setup_delta;
+  std::vector<int> setup_machines;
+  std::vector<int> affected;
+  std::vector<int> affected_stamp;
+  int stamp = 0;
+  std::vector<int> new_c, new_s;
+  std::vector<char> new_sched, new_flags;
+  std::vector<int> order_delta;  // per order x (1 + 4)
+  std::vector<int> order_stamp;
+  std::vector<int> touched_orders;
+  std::vector<std::pair<int, int64_t>> tardiness_undo, completion_undo;
+  std::vector<uint64_t> new_hashes;  // per machine, for the machines changed
+  bool hash_valid = false;
+  uint64_t working_hash = 0;
+  Totals new_totals;
+  int64_t new_max_tardiness = 0;
+  int64_t new_max_completion = 0;
+
+  void enqueue(int m, int p) {
+    pending[static_cast<size_t>(m)].push_back(p);
+    const int r = rank[m];
+    pending_ranks[static_cast<size_t>(r) / 64] |= uint64_t{1} << (r % 64);
+  }
+  void affect(int j) {
+    if (affected_stamp[j] != stamp) {
+      affected_stamp[j] = stamp;
+      affected.push_back(j);
+    }
+  }
+  void add_setup_delta(int m, int d) {
+    if (d == 0) return;
+    if (setup_delta[m] == 0 &&
+        std::find(setup_machines.begin(), setup_machines.end(), m) == setup_machines.end()) {
+      setup_machines.push_back(m);
+    }
+    setup_delta[m] += d;
+  }
+  int* order_row(int o) { return &order_delta[static_cast<size_t>(o) * (kOrderKinds + 1)]; }
+  void touch_order(int o) {
+    if (order_stamp[o] != stamp) {
+      order_stamp[o] = stamp;
+      touched_orders.push_back(o);
+      std::fill_n(order_row(o), kOrderKinds + 1, 0);
+    }
+  }
+};
+
+MoveEvaluator::MoveEvaluator(const Problem& problem, const FrozenReference* frozen)
+    : problem_(problem),
+      current_(problem),
+      working_(current_),
+      kept_(current_),
+      impl_(std::make_unique<Impl>()) {
+  if (frozen != nullptr && frozen->reference != nullptr) {
+    frozen_ = *frozen;
+    with_freeze_ = true;
+  }
+}
+
+MoveEvaluator::~MoveEvaluator() = default;
+
+void MoveEvaluator::reset(const SearchSolution& start) {
+  Impl& x = *impl_;
+  const Problem& p = problem_;
+  if (current_.layout() != start.layout() || current_.n_jobs() != start.n_jobs()) {
+    current_ = SearchSolution(start);
+    working_ = SearchSolution(start);
+    kept_ = SearchSolution(start);
+  } else {
+    current_.assign_from(start);
+    working_.assign_from(start);
+  }
+  current_.track_changes(nullptr);
+  working_.track_changes(&changes_);
+  x.J = p.N_Job;
+  x.M = p.N_Machine;
+  x.O = p.N_Order;
+  const int J = x.J, M = x.M, O = x.O;
+  changes_.resize(M, J);
+  kept_rows_.resize(M, J);
+  kept_valid_ = false;
+
+  x.facts.assign(static_cast<size_t>(J) + 1, JobFacts{});
+  for (int j = 1; j <= J; ++j) {
+    const ORDER& order = p.Orders[p.Jobs[j].O_ID];
+    x.facts[j] = {order.SJob, order.SetupType, order.CST, order.CET, p.Jobs[j].O_ID};
+  }
+  x.machines.clear();
+  x.machines.reserve(static_cast<size_t>(M) + 1);
+  x.machines.emplace_back(MACHINE{});
+  x.frozen_tasks.assign(static_cast<size_t>(M) + 1, 0);
+  x.start_group.assign(static_cast<size_t>(M) + 1, 0);
+  for (int m = 1; m <= M; ++m) {
+    x.machines.emplace_back(p.Machines[m]);
+    x.frozen_tasks[m] = with_freeze_ ? p.Machines[m].frozen_tasks : 0;
+    x.start_group[m] = is_start_group(p.Machines[m].group) ? 1 : 0;
+  }
+  x.rank.assign(static_cast<size_t>(M) + 1, 0);
+  x.machine_at_rank.assign(static_cast<size_t>(M), 0);
+  int r = 0;
+  for (int gi = 1; gi <= kGroups; ++gi) {
+    const CountedList& list = p.MG_M[group_order[gi]];
+    for (int i = 1; !list.empty() && i <= list[0]; ++i) {
+      x.rank[list[i]] = r;
+      x.machine_at_rank[static_cast<size_t>(r)] = list[i];
+      ++r;
+    }
+  }
+  x.pending.resize(static_cast<size_t>(M) + 1);
+  for (auto& v : x.pending) v.clear();
+  x.pending_ranks.assign(static_cast<size_t>(M) / 64 + 1, 0);
+  x.struct_from.assign(static_cast<size_t>(M) + 1, INT_MAX);
+  x.struct_last.assign(static_cast<size_t>(M) + 1, 0);
+  x.setup_delta.assign(static_cast<size_t>(M) + 1, 0);
+  x.affected_stamp.assign(static_cast<size_t>(J) + 1, 0);
+  x.order_delta.assign(static_cast<size_t>(O + 1) * (kOrderKinds + 1), 0);
+  x.order_stamp.assign(static_cast<size_t>(O) + 1, 0);
+  x.new_hashes.assign(static_cast<size_t>(M) + 1, 0);
+  x.stamp = 0;
+  x.retimed.clear();
+  x.affected.clear();
+
+  // The current solution timed from scratch; the working copy takes its times.
+  if (with_freeze_) {
+    current_.evaluate_with_freeze(p, frozen_.reference->timing_view(), frozen_.freeze_time);
+  } else {
+    current_.evaluate(p);
+  }
+  for (int m = 1; m <= M; ++m) {
+    const int n = current_.sequence(m)[0];
+    std::copy_n(current_.timing(m), n + 1, working_.timing(m));
+  }
+
+  // Per job.
+  x.completion.assign(static_cast<size_t>(J) + 1, 0);
+  x.start.assign(static_cast<size_t>(J) + 1, 0);
+  x.scheduled.assign(static_cast<size_t>(J) + 1, 0);
+  x.flags.assign(static_cast<size_t>(J) + 1, 0);
+  x.late_ref.assign(static_cast<size_t>(J) + 1, 0);
+  x.order_late.assign(static_cast<size_t>(O) + 1, 0);
+  x.order_kind.assign(static_cast<size_t>(O + 1) * kOrderKinds, 0);
+  x.totals = Totals{};
+  for (int j = 1; j <= J; ++j) {
+    const int* a = current_.assignment(j);
+    const int k = route_length(a[0]);
+    const JobFacts& f = x.facts[j];
+    if (k > 0) {
+      const int* pos = current_.position_of(j);
+      int s = current_.timing(a[1])[pos[1]].StartT;
+      for (int l = 2; l <= k; ++l) s = std::min(s, current_.timing(a[l])[pos[l]].StartT);
+      x.completion[j] = current_.timing(a[k])[pos[k]].EndT;
+      x.start[j] = s;
+      x.scheduled[j] = 1;
+      const JobShare share = share_of(f, x.completion[j], s);
+      ++x.totals.scheduled;
+      x.totals.late_jobs += share.late;
+      x.totals.sum_tardiness += share.tardiness;
+      x.totals.sum_abs_lateness += share.abs_lateness;
+      x.totals.early_jobs += share.early;
+      x.totals.sum_early += share.early_sum;
+      if (share.late && x.order_late[f.order]++ == 0) ++x.totals.late_orders;
+    } else {
+      // A job without route keeps the completion its record holds.
+      x.completion[j] = p.Jobs[j].completion;
+      x.start[j] = p.Jobs[j].start;
+    }
+  }
+  x.tardiness.reset(J + 1, 0);
+  x.tardiness.build(J + 1, [&](int j) -> int64_t {
+    if (j == 0 || x.scheduled[j] == 0) return 0;
+    return std::max<int64_t>(0, static_cast<int64_t>(x.completion[j]) - x.facts[j].cet);
+  });
+  x.completion_max.reset(J + 1, INT64_MIN);
+  x.completion_max.build(J + 1, [&](int j) -> int64_t {
+    return (j == 0 || x.scheduled[j] == 0) ? INT64_MIN : x.completion[j];
+  });
+  // Per machine.
+  x.setups.assign(static_cast<size_t>(M) + 1, 0);
+  x.hashes.assign(static_cast<size_t>(M) + 1, 0);
+  current_hash_ = 0;
+  for (int m = 1; m <= M; ++m) {
+    const TimingRecord* rec = current_.timing(m);
+    for (int q = 1, n = current_.sequence(m)[0]; q <= n; ++q) x.setups[m] += rec[q].Setup == 1;
+    x.totals.setups += x.setups[m];
+    x.hashes[m] = machine_sequence_hash(m, current_.sequence(m));
+    current_hash_ += x.hashes[m];
+  }
+  // Deviations.
+  if (with_freeze_) {
+    const SearchSolution& R = *frozen_.reference;
+    for (int j = 1; j <= J; ++j) {
+      const JOB& ref_job = (*frozen_.jobs)[j];
+      x.late_ref[j] = (*frozen_.orders)[ref_job.O_ID].CET < ref_job.completion ? 1 : 0;
+      const int* a = current_.assignment(j);
+      const int* ra = R.assignment(j);
+      int flag = 0;
+      if (a[0] != ra[0]) {
+        flag = kRouteDiffers | kMachinesDiffer;
+      } else {
+        for (int l = 1, k = route_length(a[0]); l <= k; ++l) {
+          if (a[l] != ra[l]) flag = kMachinesDiffer;
+        }
+      }
+      const bool late_now = x.facts[j].cet < x.completion[j];
+      if (late_now != (x.late_ref[j] != 0)) flag |= kLateDeviates;
+      if (late_now && x.late_ref[j] == 0) flag |= kNewlyLate;
+      x.flags[j] = static_cast<char>(flag);
+      for (int kind = 0; kind < kOrderKinds; ++kind) {
+        if ((flag >> kind) & 1) {
+          ++x.totals.deviation[kind + 1];
+          if (x.order_kind[static_cast<size_t>(x.facts[j].order) * kOrderKinds + kind]++ == 0) {
+            ++x.totals.deviation[kind + 5];
+          }
+        }
+      }
+    }
+    for (int m = 1; m <= M; ++m) {
+      const int ref = (*frozen_.setups)[m];
+      x.totals.deviation[9] += x.setups[m] != ref;
+      x.totals.deviation[10] += x.setups[m] > ref;
+    }
+  }
+  x.new_totals = x.totals;
+  x.new_max_tardiness = x.tardiness.max();
+  x.new_max_completion = x.completion_max.max();
+  x.hash_valid = false;
+  // The values, as evaluate would store them.
+  current_values_ = OBJ_VALUE{};
+  {
+    const Totals& t = x.totals;
+    OBJ_VALUE& v = current_values_;
+    v.n_of_Late_Orders = saturate(t.late_orders);
+    v.n_of_Late_Jobs = saturate(t.late_jobs);
+    v.sumTardiness = saturate(t.sum_tardiness);
+    v.max_Tardiness = saturate(std::max<int64_t>(0, x.tardiness.max()));
+    v.n_of_Setup = saturate(t.setups);
+    v.Completion_Time = t.scheduled > 0 ? static_cast<int>(x.completion_max.max()) : 0;
+    v.sumAbsLateness = saturate(t.sum_abs_lateness);
+    v.n_of_Early_Starting_Jobs = saturate(t.early_jobs);
+    v.sumEarly_Startness = saturate(t.sum_early);
+    v.n_of_Scheduled_Jobs = saturate(t.scheduled);
+    if (with_freeze_) {
+      for (int k = 1; k <= kDeviations; ++k) v.deviation[k] = saturate(t.deviation[k]);
+    }
+  }
+  build_late_jobs();
+}
+
+uint64_t MoveEvaluator::working_hash() {
+  Impl& x = *impl_;
+  if (!x.hash_valid) {
+    uint64_t h = current_hash_;
+    for (int m : changes_.machines()) {
+      x.new_hashes[m] = machine_sequence_hash(m, working_.sequence(m));
+      h += x.new_hashes[m] - x.hashes[m];
+    }
+    x.working_hash = h;
+    x.hash_valid = true;
+  }
+  return x.working_hash;
+}
+
+void MoveEvaluator::evaluate(OBJ_VALUE& values) {
+  Impl& x = *impl_;
+  ++x.stamp;
+  x.retimed.clear();
+  x.affected.clear();
+  x.touched_orders.clear();
+  for (int m : x.setup_machines) x.setup_delta[m] = 0;
+  x.setup_machines.clear();
+
+  // Where each changed machine's sequence differs from current's.
+  for (int m : changes_.machines()) {
+    const int* cur = current_.sequence(m);
+    const int* cur_steps = current_.step_at(m);
+    const int* wk = working_.sequence(m);
+    const int* wk_steps = working_.step_at(m);
+    const int n_old = cur[0], n_new = wk[0];
+    const int common = std::min(n_old, n_new);
+    int f = 1;
+    while (f <= common && cur[f] == wk[f] && cur_steps[f] == wk_steps[f]) ++f;
+    if (f <= n_new) {
+      int l = n_new;
+      if (n_new <= n_old) {
+        while (l > f && cur[l] == wk[l] && cur_steps[l] == wk_steps[l]) --l;
+      }
+      x.struct_from[m] = f;
+      x.struct_last[m] = l;
+      x.enqueue(m, f);
+    }
+    if (n_new < n_old) {
+      // The positions the machine no longer has take their setups along.
+      const TimingRecord* rec = current_.timing(m);
+      int gone = 0;
+      for (int q = n_new + 1; q <= n_old; ++q) gone += rec[q].Setup == 1;
+      x.add_setup_delta(m, -gone);
+    }
+  }
+
+  // Re-time in the order of the full timing: machine by machine in group
+  // order, each machine's positions in order.
+  const size_t* rows = working_.layout()->rows();
+  TimingRecord* records = working_.timing(0);
+  const TimingView reference =
+      with_freeze_ ? frozen_.reference->timing_view() : TimingView{nullptr, nullptr};
+  for (size_t word = 0; word < x.pending_ranks.size(); ++word) {
+    while (x.pending_ranks[word] != 0) {
+      const int bit = __builtin_ctzll(x.pending_ranks[word]);
+      x.pending_ranks[word] &= x.pending_ranks[word] - 1;
+      const int r = static_cast<int>(word) * 64 + bit;
+      const int m = x.machine_at_rank[static_cast<size_t>(r)];
+      std::vector<int>& pend = x.pending[static_cast<size_t>(m)];
+      std::sort(pend.begin(), pend.end());
+      const int from = x.struct_from[m];
+      const int last = x.struct_last[m];
+      x.struct_from[m] = INT_MAX;
+      x.struct_last[m] = 0;
+      const int* seq = working_.sequence(m);
+      const int* steps = working_.step_at(m);
+      TimingRecord* rec = records + rows[m];
+      const int n = seq[0];
+      const int n_old = current_.sequence(m)[0];
+      const int through = std::min(last + 1, n);
+      const MachineView& machine = x.machines[static_cast<size_t>(m)];
+      const int frozen = x.frozen_tasks[m];
+      const bool start_group = x.start_group[m] != 0;
+      CalendarCursor cursor;
+      size_t pi = 0;
+      int p = pend.empty() ? INT_MAX : pend[0];
+      if (from < p) p = from;
+      int setup_change = 0;
+      while (p <= n) {
+        const TimingRecord old = rec[p];
+        const int j = seq[p];
+        if (with_freeze_ && p <= frozen) {
+          rec[p] = reference.at(m, p);
+        } else {
+          const JobFacts& f = x.facts[j];
+          const int* a = working_.assignment(j);
+          TaskContext c;
+          c.size = f.size;
+          c.setup_type = f.setup_type;
+          c.cst = f.cst;
+          c.first_task = start_group || a[1] == m;
+          if (!c.first_task) {
+            const int l = steps[p];
+            c.route_pred_end = records[rows[a[l - 1]] + working_.position_of(j)[l - 1]].EndT;
+          }
+          if (p > 1) {
+            c.prev = &rec[p - 1];
+            c.prev_setup_type = x.facts[seq[p - 1]].setup_type;
+          }
+          c.freeze = with_freeze_;
+          c.freeze_time = frozen_.freeze_time;
+          c.cursor = &cursor;
+          time_task(machine, c, rec[p]);
+        }
+        x.retimed.push_back(rows[m] + static_cast<size_t>(p));
+        if (p <= n_old) setup_change -= old.Setup == 1;
+        setup_change += rec[p].Setup == 1;
+        x.affect(j);
+        const bool structural = p >= from && p <= last;
+        const bool end_moved = rec[p].EndT != old.EndT;
+        if (structural || end_moved) {
+          // The route successor waits for this task: it is timed again.
+          const int l = steps[p];
+          const int* a = working_.assignment(j);
+          if (l < route_length(a[0])) {
+            const int m2 = a[l + 1];
+            if (x.rank[m2] <= r) {
+              throw std::logic_error("MoveEvaluator: a route successor is timed before its task");
+            }
+            x.enqueue(m2, working_.position_of(j)[l + 1]);
+          }
+        }
+        int next = INT_MAX;
+        if (end_moved || (p + 1 >= from && p + 1 <= through)) {
+          next = p + 1;
+        } else {
+          while (pi < pend.size() && pend[pi] <= p) ++pi;
+          if (pi < pend.size()) next = pend[pi];
+          if (from > p && from < next) next = from;
+        }
+        p = next;
+      }
+      pend.clear();
+      x.add_setup_delta(m, setup_change);
+    }
+  }
+
+  // The jobs whose times or placement changed, and their shares.
+  for (int j : changes_.jobs()) x.affect(j);
+  Totals t = x.totals;
+  const size_t count = x.affected.size();
+  x.new_c.resize(count);
+  x.new_s.resize(count);
+  x.new_sched.resize(count);
+  x.new_flags.resize(count);
+  x.tardiness_undo.clear();
+  x.completion_undo.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const int j = x.affected[i];
+    const JobFacts& f = x.facts[j];
+    const int* a = working_.assignment(j);
+    const int k = route_length(a[0]);
+    int c = x.completion[j], s = x.start[j];
+    if (k > 0) {
+      const int* pos = working_.position_of(j);
+      s = records[rows[a[1]] + pos[1]].StartT;
+      for (int l = 2; l <= k; ++l) s = std::min(s, records[rows[a[l]] + pos[l]].StartT);
+      c = records[rows[a[k]] + pos[k]].EndT;
+    } else if (x.scheduled[j] != 0) {
+      // Losing its route leaves the job with the times of its last evaluation.
+      c = x.completion[j];
+      s = x.start[j];
+    }
+    const bool sched = k > 0;
+    x.new_c[i] = c;
+    x.new_s[i] = s;
+    x.new_sched[i] = sched ? 1 : 0;
+    const bool was = x.scheduled[j] != 0;
+    if (was || sched) {
+      JobShare before, after;
+      if (was) before = share_of(f, x.completion[j], x.start[j]);
+      if (sched) after = share_of(f, c, s);
+      t.scheduled += static_cast<int>(sched) - static_cast<int>(was);
+      t.late_jobs += static_cast<int>(after.late) - static_cast<int>(before.late);
+      t.sum_tardiness += after.tardiness - before.tardiness;
+      t.sum_abs_lateness += after.abs_lateness - before.abs_lateness;
+      t.early_jobs += static_cast<int>(after.early) - static_cast<int>(before.early);
+      t.sum_early += after.early_sum - before.early_sum;
+      if (after.late != before.late) {
+        x.touch_order(f.order);
+        x.order_row(f.order)[0] += after.late ? 1 : -1;
+      }
+      const int64_t tard = sched ? after.tardiness : 0;
+      if (x.tardiness.get(j) != tard) {
+        x.tardiness_undo.emplace_back(j, x.tardiness.get(j));
+        x.tardiness.set(j, tard);
+      }
+      const int64_t done = sched ? c : INT64_MIN;
+      if (x.completion_max.get(j) != done) {
+        x.completion_undo.emplace_back(j, x.completion_max.get(j));
+        x.completion_max.set(j, done);
+      }
+    }
+    if (with_freeze_) {
+      const int* ra = frozen_.reference->assignment(j);
+      int flag = 0;
+      if (a[0] != ra[0]) {
+        flag = kRouteDiffers | kMachinesDiffer;
+      } else {
+        for (int l = 1; l <= k; ++l) {
+          if (a[l] != ra[l]) flag = kMachinesDiffer;
+        }
+      }
+      const bool late_now = f.cet < c;
+      if (late_now != (x.late_ref[j] != 0)) flag |= kLateDeviates;
+      if (late_now && x.late_ref[j] == 0) flag |= kNewlyLate;
+      x.new_flags[i] = static_cast<char>(flag);
+      const int changed = flag ^ x.flags[j];
+      if (changed != 0) {
+        x.touch_order(f.order);
+        int* row = x.order_row(f.order);
+        for (int kind = 0; kind < kOrderKinds; ++kind) {
+          if ((changed >> kind) & 1) {
+            const int d = ((flag >> kind) & 1) ? 1 : -1;
+            t.deviation[kind + 1] += d;
+            row[kind + 1] += d;
+          }
+        }
+      }
+    }
+  }
+  for (int o : x.touched_orders) {
+    const int* row = x.order_row(o);
+    const int late_before = x.order_late[o];
+    t.late_orders += static_cast<int>(late_before + row[0] > 0) - static_cast<int>(late_before > 0);
+    if (with_freeze_) {
+      for (int kind = 0; kind < kOrderKinds; ++kind) {
+        const int before = x.order_kind[static_cast<size_t>(o) * kOrderKinds + kind];
+        t.deviation[kind + 5] +=
+            static_cast<int>(before + row[kind + 1] > 0) - static_cast<int>(before > 0);
+      }
+    }
+  }
+  for (int m : x.setup_machines) {
+    const int before = x.setups[m];
+    const int after = before + x.setup_delta[m];
+    t.setups += after - before;
+    if (with_freeze_) {
+      const int ref = (*frozen_.setups)[m];
+      t.deviation[9] += static_cast<int>(after != ref) - static_cast<int>(before != ref);
+      t.deviation[10] += static_cast<int>(after > ref) - static_cast<int>(before > ref);
+    }
+  }
+  x.new_totals = t;
+  x.new_max_tardiness = x.tardiness.max();
+  x.new_max_completion = x.completion_max.max();
+  // The trees stay those of current.
+  for (auto it = x.tardiness_undo.rbegin(); it != x.tardiness_undo.rend(); ++it) {
+    x.tardiness.set(it->first, it->second);
+  }
+  for (auto it = x.completion_undo.rbegin(); it != x.completion_undo.rend(); ++it) {
+    x.completion_max.set(it->first, it->second);
+  }
+
+  values.n_of_Late_Orders = saturate(t.late_orders);
+  values.n_of_Late_Jobs = saturate(t.late_jobs);
+  values.sumTardiness = saturate(t.sum_tardiness);
+  values.max_Tardiness = saturate(std::max<int64_t>(0, x.new_max_tardiness));
+  values.n_of_Setup = saturate(t.setups);
+  values.Completion_Time = t.scheduled > 0 ? static_cast<int>(x.new_max_completion) : 0;
+  values.sumAbsLateness = saturate(t.sum_abs_lateness);
+  values.n_of_Early_Starting_Jobs = saturate(t.early_jobs);
+  values.sumEarly_Startness = saturate(t.sum_early);
+  values.n_of_Scheduled_Jobs = saturate(t.scheduled);
+  if (with_freeze_) {
+    for (int k = 1; k <= kDeviations; ++k) values.deviation[k] = saturate(t.deviation[k]);
+  }
+}
+
+void MoveEvaluator::undo() {
+  Impl& x = *impl_;
+  working_.copy_rows(current_, changes_);
+  TimingRecord* to = working_.timing(0);
+  const TimingRecord* from = current_.timing(0);
+  for (size_t at : x.retimed) to[at] = from[at];
+  x.retimed.clear();
+  changes_.clear();
+  x.hash_valid = false;
+}
+
+void MoveEvaluator::keep_move() {
+  kept_rows_.clear();
+  kept_rows_.add(changes_);
+  kept_.copy_rows(working_, changes_);
+  kept_valid_ = true;
+}
+
+void MoveEvaluator::absorb() {
+  Impl& x = *impl_;
+  working_hash();
+  current_.copy_rows(working_, changes_);
+  TimingRecord* to = current_.timing(0);
+  const TimingRecord* from = working_.timing(0);
+  for (size_t at : x.retimed) to[at] = from[at];
+  for (size_t i = 0; i < x.affected.size(); ++i) {
+    const int j = x.affected[i];
+    const JobFacts& f = x.facts[j];
+    const bool was = x.scheduled[j] != 0;
+    const bool sched = x.new_sched[i] != 0;
+    const bool late_before = was && share_of(f, x.completion[j], x.start[j]).late;
+    const bool late_after = sched && share_of(f, x.new_c[i], x.new_s[i]).late;
+    if (late_after != late_before) x.order_late[f.order] += late_after ? 1 : -1;
+    x.completion[j] = x.new_c[i];
+    x.start[j] = x.new_s[i];
+    x.scheduled[j] = static_cast<char>(sched);
+    x.tardiness.set(j, sched ? std::max<int64_t>(0, static_cast<int64_t>(x.new_c[i]) - f.cet) : 0);
+    x.completion_max.set(j, sched ? static_cast<int64_t>(x.new_c[i]) : INT64_MIN);
+    if (with_freeze_) {
+      const int changed = x.new_flags[i] ^ x.flags[j];
+      for (int kind = 0; kind < kOrderKinds; ++kind) {
+        if ((changed >> kind) & 1) {
+          x.order_kind[static_cast<size_t>(f.order) * kOrderKinds + kind] +=
+              ((x.new_flags[i] >> kind) & 1) ? 1 : -1;
+        }
+      }
+      x.flags[j] = x.new_flags[i];
+    }
+  }
+  for (int m : x.setup_machines) {
+    x.setups[m] += x.setup_delta[m];
+    x.setup_delta[m] = 0;
+  }
+  x.setup_machines.clear();
+  for (int m : changes_.machines()) x.hashes[m] = x.new_hashes[m];
+  current_hash_ = x.working_hash;
+  x.totals = x.new_totals;
+  OBJ_VALUE& v = current_values_;
+  v.n_of_Late_Orders = saturate(x.totals.late_orders);
+  v.n_of_Late_Jobs = saturate(x.totals.late_jobs);
+  v.sumTardiness = saturate(x.totals.sum_tardiness);
+  v.max_Tardiness = saturate(std::max<int64_t>(0, x.tardiness.max()));
+  v.n_of_Setup = saturate(x.totals.setups);
+  v.Completion_Time = x.totals.scheduled > 0 ? static_cast<int>(x.completion_max.max()) : 0;
+  v.sumAbsLateness = saturate(x.totals.sum_abs_lateness);
+  v.n_of_Early_Starting_Jobs = saturate(x.totals.early_jobs);
+  v.sumEarly_Startness = saturate(x.totals.sum_early);
+  v.n_of_Scheduled_Jobs = saturate(x.totals.scheduled);
+  if (with_freeze_) {
+    for (int k = 1; k <= kDeviations; ++k) v.deviation[k] = saturate(x.totals.deviation[k]);
+  }
+  x.retimed.clear();
+  changes_.clear();
+  x.hash_valid = false;
+}
+
+void MoveEvaluator::accept() {
+  absorb();
+  kept_valid_ = false;
+  build_late_jobs();
+}
+
+void MoveEvaluator::commit_kept() {
+  if (!kept_valid_) return;
+  changes_.add(kept_rows_);
+  working_.copy_rows(kept_, kept_rows_);
+  OBJ_VALUE scratch;
+  evaluate(scratch);
+  absorb();
+  kept_valid_ = false;
+  build_late_jobs();
+}
+
+void MoveEvaluator::build_late_jobs() {
+  const Impl& x = *impl_;
+  late_jobs_.clear();
+  for (int j = 1; j <= x.J; ++j) {
+    if (x.completion[j] > x.facts[j].cet) late_jobs_.push_back(j);
+  }
+}
+
+int MoveEvaluator::draw_late_job(Random& rng) const {
+  const int late = current_values_.n_of_Late_Jobs;
+  if (late <= 0) return 0;
+  const int t = rng.mod(late) + 1;
+  return t <= static_cast<int>(late_jobs_.size()) ? late_jobs_[static_cast<size_t>(t) - 1] : 0;
+}
+
+void MoveEvaluator::evaluate_insertion(int job, int route, const int* machines,
+                                       const int* positions, OBJ_VALUE& values) {
+  working_.set_route(job, route);
+  for (int l = 1, k = route_length(route); l <= k; ++l) {
+    working_.insert_job_at(job, l, machines[l], positions[l]);
+  }
+  evaluate(values);
+  undo();
+}
+
+}  // namespace vema

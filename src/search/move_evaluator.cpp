@@ -181,9 +181,9 @@ struct MoveEvaluator::Impl {
   std::vector<char> scheduled;
   std::vector<char> flags;  // deviation flags
   std::vector<char> late_ref;
-  std::vector<int> order_late;  // late jobs per order
-  std::vector<int> order_kind;  // per order x 4: jobs with each deviation flag
-  std::vector<int> setups;      // per machine
+  std::vector<int> order_late;   // late jobs per order
+  std::vector<int> order_kind;   // per order x 4: jobs with each deviation flag
+  std::vector<int> setups;       // per machine
   std::vector<uint64_t> hashes;  // per machine
   MaxTree tardiness, completion_max;
   Totals totals;

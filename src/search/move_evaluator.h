@@ -101,6 +101,8 @@ class MoveEvaluator {
   // undo), replacing any move kept before.
   void keep_move();
   bool has_kept() const { return kept_valid_; }
+  // The rows the kept move changed.
+  const ChangeSet& kept_rows() const { return kept_rows_; }
   // Current becomes the kept neighbour (working follows); the kept move is
   // forgotten. Nothing happens without one. The working solution must be
   // unchanged (undone).

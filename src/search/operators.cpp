@@ -132,27 +132,11 @@ int pick_late_job(SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random
   return draw_late_job(w, problem, values, rng);
 }
 
-namespace {
-
-// The building blocks of the plain search.
-struct PlainBlocks {
-  Problem& problem;
-  OBJ_VALUE& values;
-  Random& rng;
-  OperatorWorkspace& workspace;
-
-  void change_order(SearchSolution& w, int order) { vema::change_order(w, order, problem, rng); }
-  void change_job(SearchSolution& w, int job) { vema::change_job(w, job, problem, rng); }
-  int pick_late_job(SearchSolution& w) { return vema::pick_late_job(w, problem, values, rng); }
-  bool do_pi(SearchSolution& w, int machine) { return vema::do_pi(w, machine, rng, workspace); }
-};
-
-}  // namespace
-
 bool apply_operator(int k, SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random& rng,
                     OperatorWorkspace& workspace) {
-  PlainBlocks blocks{problem, values, rng, workspace};
-  return apply_operator_with(k, w, problem, rng, blocks);
+  return apply_operator_picking(k, w, problem, rng, workspace, [&](SearchSolution& s) {
+    return pick_late_job(s, problem, values, rng);
+  });
 }
 
 }  // namespace vema

@@ -11,8 +11,8 @@ std::shared_ptr<const SolutionLayout> SolutionLayout::roomy(int jobs, int machin
   return std::shared_ptr<const SolutionLayout>(new SolutionLayout(std::move(rows)));
 }
 
-std::shared_ptr<const SolutionLayout> SolutionLayout::for_problem(const Problem& problem,
-                                                                  const std::vector<int>& at_least) {
+std::shared_ptr<const SolutionLayout> SolutionLayout::for_problem(
+    const Problem& problem, const std::vector<int>& at_least) {
   const int machines = problem.N_Machine;
   std::vector<int64_t> room(static_cast<size_t>(machines) + 1, 0);
   // A machine an order names in several groups could take each of its jobs
@@ -152,8 +152,7 @@ SearchSolution::SearchSolution(int orders, int jobs, int machines,
 SearchSolution::SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
                                const std::vector<CountedList>& M_wload)
     : SearchSolution(problem.N_Order, problem.N_Job,
-                     SolutionLayout::for_problem(problem,
-                                                 counts_of(M_wload, problem.N_Machine))) {
+                     SolutionLayout::for_problem(problem, counts_of(M_wload, problem.N_Machine))) {
   fill_from_arrays(*this, J_A, M_wload);
 }
 

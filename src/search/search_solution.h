@@ -39,6 +39,7 @@ class SolutionLayout {
   // Entries of each table (every machine's row, machine 0's included).
   size_t size() const { return rows_.back(); }
   const size_t* rows() const { return rows_.data(); }
+  bool operator==(const SolutionLayout& other) const { return rows_ == other.rows_; }
 
  private:
   explicit SolutionLayout(std::vector<size_t> rows) : rows_(std::move(rows)) {}

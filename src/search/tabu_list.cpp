@@ -88,6 +88,10 @@ void TABULIST::remove_oldest() {
   free_.push_back(old);
 }
 
+void TABULIST::clear() {
+  while (count_ > 0) remove_oldest();
+}
+
 bool TABULIST::contains(const SearchSolution& s, uint64_t hash) const {
   for (const TABU* e = head_; e != nullptr; e = e->next) {
     if (e->hash == hash && e->matches(s)) return true;

@@ -51,6 +51,8 @@ class TABULIST {
   void remember(const SearchSolution& s, uint64_t hash, int capacity);
   // Drops the oldest entry; nothing when empty.
   void remove_oldest();
+  // Drops every entry (their storage is kept for reuse).
+  void clear();
   bool contains(const SearchSolution& s) const { return contains(s, sequence_hash(s)); }
   bool contains(const SearchSolution& s, uint64_t hash) const;
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "search/random_shops.h"
 #include "schedule/sch.h"
 #include "schedule/timing.h"
+#include "search/random_shops.h"
 #include "search/search_solution.h"
 
 namespace vema {

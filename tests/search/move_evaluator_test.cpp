@@ -113,8 +113,8 @@ struct Shop {
     if (frozen) {
       s.evaluate_with_freeze(p, reference->timing_view(), freeze_time);
       s.compute_objectives(values, p);
-      deviation_measures(s, values, p.Orders, p.Jobs, *reference, reference_orders,
-                         reference_jobs, reference_setups);
+      deviation_measures(s, values, p.Orders, p.Jobs, *reference, reference_orders, reference_jobs,
+                         reference_setups);
     } else {
       s.evaluate(p);
       s.compute_objectives(values, p);

@@ -91,7 +91,7 @@ inline Problem random_problem(std::mt19937& rng) {
 
 // A random assignment with every machine sequence shuffled.
 inline void random_placement(const Problem& p, int64_t seconds, std::mt19937& rng,
-                      std::vector<JobAssignment>& J_A, std::vector<CountedList>& M_wload) {
+                             std::vector<JobAssignment>& J_A, std::vector<CountedList>& M_wload) {
   FixedClock clock(seconds);
   Random random(clock);
   SearchSolution s(p.N_Order, p.N_Job, p.N_Machine);

@@ -172,8 +172,9 @@ Problem generated(uint64_t seed) {
 // One session: a problem, the process state, a scripted interface and a
 // generator on a clock standing still.
 struct Session {
-  explicit Session(Problem problem) : p(std::move(problem)), rng(clock) {
+  Session(Problem problem, SearchEngine engine) : p(std::move(problem)), rng(clock) {
     state.log_file = dir.file("run.txt");
+    state.engine = engine;
   }
   void size(int steps, int loops, int tabu, int max_without = 20, int min_loop = 10) {
     state.run.steps = steps;
@@ -204,6 +205,7 @@ int batch(Session& s) { return run_batch(s.p, s.state, s.ui, s.rng); }
 // random start, an automatic-stop run and a batch run from its result, a
 // batch run from a random start with other priorities.
 void search_chain(const std::string& name, Session& s, int steps, int loops) {
+  SCOPED_TRACE(name);
   s.size(steps, loops, 150, 15, 5);
   s.seed(11);
   ASSERT_EQ(tabu(s), 1);
@@ -228,24 +230,31 @@ void search_chain(const std::string& name, Session& s, int steps, int loops) {
   expect_outputs(name + "_batch_priorities", run_outputs(s.state, s.p));
 }
 
-TEST(RunRegression, SearchesOnTheSmallExample) {
-  Session s(example("small_shop.sif"));
+// Every engine reaches the recorded results: the incremental one the runs
+// use, the full re-evaluation of every neighbour it replaced, and both side
+// by side, checked against each other at every neighbour and step (a
+// difference ends the run with an exception).
+class RunRegression : public ::testing::TestWithParam<SearchEngine> {};
+
+TEST_P(RunRegression, SearchesOnTheSmallExample) {
+  Session s(example("small_shop.sif"), GetParam());
   search_chain("small", s, 300, 40);
 }
 
-TEST(RunRegression, SearchesOnTheBusyExample) {
-  Session s(example("busy_shop.sif"));
+TEST_P(RunRegression, SearchesOnTheBusyExample) {
+  Session s(example("busy_shop.sif"), GetParam());
   search_chain("busy", s, 250, 60);
 }
 
-TEST(RunRegression, SearchesOnAGeneratedProblem) {
-  Session s(generated(7));
+TEST_P(RunRegression, SearchesOnAGeneratedProblem) {
+  Session s(generated(7), GetParam());
   search_chain("generated7", s, 120, 40);
 }
 
-TEST(RunRegression, Enumeration) {
+TEST_P(RunRegression, Enumeration) {
   Session s(loaded(std::string(VEMA_SOURCE_DIR) + "/tests/data/regression/enum_shop.sif",
-                   "enum_shop.sif"));
+                   "enum_shop.sif"),
+            GetParam());
   s.seed(21);
   EnumerationSummary summary;
   ASSERT_EQ(run_enumeration(s.p, s.state, s.ui, s.rng, &summary), 1);
@@ -280,14 +289,14 @@ void perf_tests(const std::string& name, Session& s, int iterations) {
   }
 }
 
-TEST(RunRegression, PerformanceTestOnTheBusyExample) {
-  Session s(example("busy_shop.sif"));
+TEST_P(RunRegression, PerformanceTestOnTheBusyExample) {
+  Session s(example("busy_shop.sif"), GetParam());
   s.size(40, 20, 60, 8, 3);
   perf_tests("busy", s, 3);
 }
 
-TEST(RunRegression, PerformanceTestOnAGeneratedProblem) {
-  Session s(generated(7));
+TEST_P(RunRegression, PerformanceTestOnAGeneratedProblem) {
+  Session s(generated(7), GetParam());
   s.size(12, 20, 150, 9999, 10);
   perf_tests("generated7", s, 2);
 }
@@ -295,11 +304,11 @@ TEST(RunRegression, PerformanceTestOnAGeneratedProblem) {
 // A plan found by a tabu search is released, loaded into the rescheduler,
 // the shop changed, and the rest after the freeze time rescheduled under
 // both freeze orders with deviation priorities.
-void reschedule_both_orders(const std::string& name, Problem problem, int plan_steps, int steps,
-                            int loops, int freeze_time,
+void reschedule_both_orders(const std::string& name, SearchEngine engine, Problem problem,
+                            int plan_steps, int steps, int loops, int freeze_time,
                             const std::array<int, kDeviations + 1>& deviation_priorities,
                             const std::function<void(Problem&)>& change) {
-  Session plan(std::move(problem));
+  Session plan(std::move(problem), engine);
   plan.size(plan_steps, 30, 150);
   plan.seed(41);
   ASSERT_EQ(tabu(plan), 1);
@@ -307,7 +316,7 @@ void reschedule_both_orders(const std::string& name, Problem problem, int plan_s
   ASSERT_EQ(write_released_schedule_file(rsf, plan.state.current_schedule, plan.p), kFileDone);
 
   for (const FreezeOrder order : {FreezeOrder::kFreezeThenModify, FreezeOrder::kModifyThenFreeze}) {
-    Session s{Problem{}};
+    Session s(Problem{}, engine);
     Rescheduler rescheduler;
     ASSERT_EQ(rescheduler.load_file(s.p, s.state, s.ui, rsf), 1);
     s.p.input_file_name = "plan.rsf";
@@ -323,8 +332,8 @@ void reschedule_both_orders(const std::string& name, Problem problem, int plan_s
   }
 }
 
-TEST(RunRegression, ReschedulingTheBusyExample) {
-  reschedule_both_orders("busy_reschedule", example("busy_shop.sif"), 6, 150, 40, 120,
+TEST_P(RunRegression, ReschedulingTheBusyExample) {
+  reschedule_both_orders("busy_reschedule", GetParam(), example("busy_shop.sif"), 6, 150, 40, 120,
                          {0, 0, 1, 0, 2, 1, 0, 1, 0, 2, 1}, [](Problem& p) {
                            p.Machines[2].Speed = 1;
                            calendar_delete(p.Machines[5], 2);
@@ -335,8 +344,8 @@ TEST(RunRegression, ReschedulingTheBusyExample) {
                          });
 }
 
-TEST(RunRegression, ReschedulingAGeneratedProblem) {
-  reschedule_both_orders("generated7_reschedule", generated(7), 20, 60, 30, 2000, {},
+TEST_P(RunRegression, ReschedulingAGeneratedProblem) {
+  reschedule_both_orders("generated7_reschedule", GetParam(), generated(7), 20, 60, 30, 2000, {},
                          [](Problem& p) {
                            p.Machines[3].Speed = 1;
                            p.Machines[40].Speed = 50;
@@ -349,13 +358,27 @@ TEST(RunRegression, ReschedulingAGeneratedProblem) {
 // The default run (2000 steps of 100 loops, tabu list of 150) on `vema
 // generate --seed 7`, the problem the search's speed is measured on. Only
 // in optimised builds: unoptimised it takes minutes.
-TEST(RunRegression, DefaultTabuRunOnTheGeneratorDefaultProblem) {
-  Session s(generated(7));
+TEST(RunRegressionDefault, DefaultTabuRunOnTheGeneratorDefaultProblem) {
+  Session s(generated(7), SearchEngine::kIncremental);
   s.seed(1);
   ASSERT_EQ(tabu(s), 1);
   expect_outputs("generated7_default_tabu", run_outputs(s.state, s.p));
 }
 #endif
+
+INSTANTIATE_TEST_SUITE_P(Engines, RunRegression,
+                         ::testing::Values(SearchEngine::kIncremental, SearchEngine::kFull,
+                                           SearchEngine::kChecked),
+                         [](const ::testing::TestParamInfo<SearchEngine>& engine) {
+                           switch (engine.param) {
+                             case SearchEngine::kFull:
+                               return "Full";
+                             case SearchEngine::kChecked:
+                               return "Checked";
+                             default:
+                               return "Incremental";
+                           }
+                         });
 
 }  // namespace
 }  // namespace vema

@@ -14,25 +14,7 @@ std::shared_ptr<const SolutionLayout> SolutionLayout::roomy(int jobs, int machin
 std::shared_ptr<const SolutionLayout> SolutionLayout::for_problem(
     const Problem& problem, const std::vector<int>& at_least) {
   const int machines = problem.N_Machine;
-  std::vector<int64_t> room(static_cast<size_t>(machines) + 1, 0);
-  // A machine an order names in several groups could take each of its jobs
-  // once per group; a machine named twice in one group counts once.
-  std::vector<int> seen(static_cast<size_t>(machines) + 1, 0);
-  int stamp = 0;
-  for (int o = 1; o <= problem.N_Order; ++o) {
-    const ORDER& order = problem.Orders[o];
-    for (int g = 1; g <= kGroups; ++g) {
-      const CountedList& allowed = order.allowed_machines[g];
-      if (allowed.empty()) continue;
-      ++stamp;
-      for (int i = 1; i <= allowed[0]; ++i) {
-        const int m = allowed[i];
-        if (m < 1 || m > machines || seen[m] == stamp) continue;
-        seen[m] = stamp;
-        room[m] += order.NJob;
-      }
-    }
-  }
+  const std::vector<int64_t> room = problem.possible_tasks();
   std::vector<size_t> rows(static_cast<size_t>(machines) + 2);
   rows[0] = 0;
   rows[1] = 1;  // machine 0 holds nothing but its count
@@ -222,8 +204,8 @@ void SearchSolution::export_arrays(std::vector<JobAssignment>& J_A,
   }
   for (int m = 1; m <= n_machines_; ++m) {
     CountedList& row = M_wload[m];
-    if (row.size() < static_cast<size_t>(n_jobs_) + 1) row.resize(static_cast<size_t>(n_jobs_) + 1);
     const int* seq = sequence(m);
+    if (row.size() < static_cast<size_t>(seq[0]) + 1) row.resize(static_cast<size_t>(seq[0]) + 1);
     std::copy_n(seq, seq[0] + 1, row.begin());
   }
 }

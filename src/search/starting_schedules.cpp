@@ -153,7 +153,7 @@ void build_starting_schedule(int method, SearchSolution& s, const Problem& probl
 }
 
 void generate_starting_schedule(int method, Problem& problem, ProcessState& state, Random& rng) {
-  SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
+  SearchSolution s(problem);
   build_starting_schedule(method, s, problem, rng);
   publish_solution(s, problem, state);
 }

@@ -38,7 +38,7 @@ namespace {
 // The run has seeded the generator at its start; the random start draws on
 // from there.
 SearchSolution random_start(Problem& problem, Random& rng) {
-  SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
+  SearchSolution s(problem);
   s.fill_random(problem, rng);
   s.export_arrays(problem.J_A, problem.M_wload);
   return s;
@@ -60,7 +60,7 @@ SearchSolution starting_solution(Problem& problem, ProcessState& state, UserInte
   if (ui.ask("Would You like to reload the last Sch values?") &&
       schedule_fits(state.current_schedule, problem)) {
     if (log != nullptr) *log << "\nInitialize with last schedule!\n";
-    return SearchSolution(state.current_schedule);
+    return SearchSolution(problem, state.current_schedule);
   }
   if (log != nullptr) *log << "Initialize with random values!\n";
   return random_start(problem, rng);

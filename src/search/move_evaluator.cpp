@@ -192,7 +192,7 @@ struct MoveEvaluator::Impl {
   std::vector<std::vector<int>> pending;
   std::vector<uint64_t> pending_ranks;
   std::vector<int> struct_from, struct_last;
-  std::vector<size_t> retimed;  // flat table indices
+  std::vector<std::pair<int, int>> retimed;  // machine, position
   std::vector<int> setup_delta;
   std::vector<int> setup_machines;
   std::vector<int> affected;
@@ -257,7 +257,7 @@ MoveEvaluator::~MoveEvaluator() = default;
 void MoveEvaluator::reset(const SearchSolution& start) {
   Impl& x = *impl_;
   const Problem& p = problem_;
-  if (current_.layout() != start.layout() || current_.n_jobs() != start.n_jobs()) {
+  if (current_.n_machines() != start.n_machines() || current_.n_jobs() != start.n_jobs()) {
     current_ = SearchSolution(start);
     working_ = SearchSolution(start);
     kept_ = SearchSolution(start);
@@ -494,7 +494,6 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
 
   // Re-time in the order of the full timing: machine by machine in group
   // order, each machine's positions in order.
-  const size_t* rows = working_.layout()->rows();
   TimingRecord* records = working_.timing(0);
   const TimingView reference =
       with_freeze_ ? frozen_.reference->timing_view() : TimingView{nullptr, nullptr};
@@ -512,7 +511,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
       x.struct_last[m] = 0;
       const int* seq = working_.sequence(m);
       const int* steps = working_.step_at(m);
-      TimingRecord* rec = records + rows[m];
+      TimingRecord* rec = records + working_.row(m);
       const int n = seq[0];
       const int n_old = current_.sequence(m)[0];
       const int through = std::min(last + 1, n);
@@ -539,7 +538,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
           c.first_task = start_group || a[1] == m;
           if (!c.first_task) {
             const int l = steps[p];
-            c.route_pred_end = records[rows[a[l - 1]] + working_.position_of(j)[l - 1]].EndT;
+            c.route_pred_end = working_.timing(a[l - 1])[working_.position_of(j)[l - 1]].EndT;
           }
           if (p > 1) {
             c.prev = &rec[p - 1];
@@ -550,7 +549,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
           c.cursor = &cursor;
           time_task(machine, c, rec[p]);
         }
-        x.retimed.push_back(rows[m] + static_cast<size_t>(p));
+        x.retimed.push_back({m, p});
         if (p <= n_old) setup_change -= old.Setup == 1;
         setup_change += rec[p].Setup == 1;
         x.affect(j);
@@ -601,9 +600,9 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
     int c = x.completion[j], s = x.start[j];
     if (k > 0) {
       const int* pos = working_.position_of(j);
-      s = records[rows[a[1]] + pos[1]].StartT;
-      for (int l = 2; l <= k; ++l) s = std::min(s, records[rows[a[l]] + pos[l]].StartT);
-      c = records[rows[a[k]] + pos[k]].EndT;
+      s = working_.timing(a[1])[pos[1]].StartT;
+      for (int l = 2; l <= k; ++l) s = std::min(s, working_.timing(a[l])[pos[l]].StartT);
+      c = working_.timing(a[k])[pos[k]].EndT;
     } else if (x.scheduled[j] != 0) {
       // Losing its route leaves the job with the times of its last evaluation.
       c = x.completion[j];
@@ -718,9 +717,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
 void MoveEvaluator::undo() {
   Impl& x = *impl_;
   working_.copy_rows(current_, changes_);
-  TimingRecord* to = working_.timing(0);
-  const TimingRecord* from = current_.timing(0);
-  for (size_t at : x.retimed) to[at] = from[at];
+  for (const auto& [m, p] : x.retimed) working_.timing(m)[p] = current_.timing(m)[p];
   x.retimed.clear();
   changes_.clear();
   x.hash_valid = false;
@@ -737,9 +734,7 @@ void MoveEvaluator::absorb() {
   Impl& x = *impl_;
   working_hash();
   current_.copy_rows(working_, changes_);
-  TimingRecord* to = current_.timing(0);
-  const TimingRecord* from = working_.timing(0);
-  for (size_t at : x.retimed) to[at] = from[at];
+  for (const auto& [m, p] : x.retimed) current_.timing(m)[p] = working_.timing(m)[p];
   for (size_t i = 0; i < x.affected.size(); ++i) {
     const int j = x.affected[i];
     const JobFacts& f = x.facts[j];

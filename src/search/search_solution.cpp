@@ -5,27 +5,6 @@
 
 namespace vema {
 
-std::shared_ptr<const SolutionLayout> SolutionLayout::roomy(int jobs, int machines) {
-  std::vector<size_t> rows(static_cast<size_t>(machines) + 2);
-  for (size_t m = 0; m < rows.size(); ++m) rows[m] = m * (static_cast<size_t>(jobs) + 1);
-  return std::shared_ptr<const SolutionLayout>(new SolutionLayout(std::move(rows)));
-}
-
-std::shared_ptr<const SolutionLayout> SolutionLayout::for_problem(
-    const Problem& problem, const std::vector<int>& at_least) {
-  const int machines = problem.N_Machine;
-  const std::vector<int64_t> room = problem.possible_tasks();
-  std::vector<size_t> rows(static_cast<size_t>(machines) + 2);
-  rows[0] = 0;
-  rows[1] = 1;  // machine 0 holds nothing but its count
-  for (int m = 1; m <= machines; ++m) {
-    int64_t r = std::min<int64_t>(room[m], 4 * static_cast<int64_t>(problem.N_Job));
-    if (static_cast<size_t>(m) < at_least.size()) r = std::max<int64_t>(r, at_least[m]);
-    rows[static_cast<size_t>(m) + 1] = rows[m] + static_cast<size_t>(r) + 1;
-  }
-  return std::shared_ptr<const SolutionLayout>(new SolutionLayout(std::move(rows)));
-}
-
 void ChangeSet::resize(int machines, int jobs) {
   clear();
   machine_flag_.assign(static_cast<size_t>(machines) + 1, 0);
@@ -46,23 +25,66 @@ void ChangeSet::clear() {
   jobs_.clear();
 }
 
-SearchSolution::SearchSolution(int orders, int jobs, int machines)
-    : SearchSolution(orders, jobs, SolutionLayout::roomy(jobs, machines)) {}
+namespace {
 
-SearchSolution::SearchSolution(int orders, int jobs, std::shared_ptr<const SolutionLayout> layout)
+// The room a row gets for `count` tasks: some more, so that a search's moves
+// rarely need a larger row.
+int room_for(int count) { return count + std::max(8, count / 2); }
+
+}  // namespace
+
+SearchSolution::SearchSolution(int orders, int jobs, int machines)
     : n_orders_(orders),
       n_jobs_(jobs),
-      n_machines_(layout->n_machines()),
-      layout_(std::move(layout)),
+      n_machines_(machines),
       assignment_(static_cast<size_t>(jobs + 1) * 5, 0),
       position_of_(static_cast<size_t>(jobs + 1) * 5, 0),
-      sequence_(layout_->size(), 0),
-      step_at_(layout_->size(), 0),
-      timing_(layout_->size()),
-      job_facts_(static_cast<size_t>(jobs) + 1) {}
+      job_facts_(static_cast<size_t>(jobs) + 1) {
+  lay_out(std::vector<int>(static_cast<size_t>(machines) + 1, 0));
+}
 
 SearchSolution::SearchSolution(const Problem& problem)
-    : SearchSolution(problem.N_Order, problem.N_Job, SolutionLayout::for_problem(problem)) {}
+    : SearchSolution(problem.N_Order, problem.N_Job, problem.N_Machine) {}
+
+void SearchSolution::lay_out(const std::vector<int>& counts) {
+  row_.assign(static_cast<size_t>(n_machines_) + 1, 0);
+  capacity_.assign(static_cast<size_t>(n_machines_) + 1, 0);
+  size_t at = 1;  // machine 0 holds nothing but its count
+  for (int m = 1; m <= n_machines_; ++m) {
+    const int count = static_cast<size_t>(m) < counts.size() ? std::max(counts[m], 0) : 0;
+    row_[m] = at;
+    capacity_[m] = room_for(count);
+    at += static_cast<size_t>(capacity_[m]) + 1;
+  }
+  used_ = at;
+  sequence_.assign(at, 0);
+  step_at_.assign(at, 0);
+  timing_.assign(at, TimingRecord{});
+}
+
+void SearchSolution::make_room(int machine, int count) {
+  if (count <= capacity_[machine]) return;
+  const int room = std::max({count, 2 * capacity_[machine], 8});
+  const size_t at = used_;
+  const size_t end = at + static_cast<size_t>(room) + 1;
+  if (end > sequence_.size()) {
+    const size_t size = std::max(end, sequence_.size() * 2);
+    sequence_.resize(size, 0);
+    step_at_.resize(size, 0);
+    timing_.resize(size);
+  }
+  const size_t from = row_[machine];
+  const size_t n = static_cast<size_t>(sequence_[from]) + 1;
+  std::copy_n(sequence_.begin() + static_cast<std::ptrdiff_t>(from), n,
+              sequence_.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy_n(step_at_.begin() + static_cast<std::ptrdiff_t>(from), n,
+              step_at_.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy_n(timing_.begin() + static_cast<std::ptrdiff_t>(from), n,
+              timing_.begin() + static_cast<std::ptrdiff_t>(at));
+  row_[machine] = at;
+  capacity_[machine] = room;
+  used_ = end;
+}
 
 namespace {
 
@@ -128,29 +150,28 @@ SearchSolution::SearchSolution(int orders, int jobs, int machines,
                                const std::vector<JobAssignment>& J_A,
                                const std::vector<CountedList>& M_wload)
     : SearchSolution(orders, jobs, machines) {
+  lay_out(counts_of(M_wload, machines));
   fill_from_arrays(*this, J_A, M_wload);
 }
 
 SearchSolution::SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
                                const std::vector<CountedList>& M_wload)
-    : SearchSolution(problem.N_Order, problem.N_Job,
-                     SolutionLayout::for_problem(problem, counts_of(M_wload, problem.N_Machine))) {
-  fill_from_arrays(*this, J_A, M_wload);
-}
+    : SearchSolution(problem.N_Order, problem.N_Job, problem.N_Machine, J_A, M_wload) {}
 
 SearchSolution::SearchSolution(const SCH& schedule)
     : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
+  lay_out(counts_of(schedule));
   fill_from_schedule(*this, schedule);
 }
 
-SearchSolution::SearchSolution(const Problem& problem, const SCH& schedule)
-    : SearchSolution(schedule.n_orders, schedule.n_jobs,
-                     SolutionLayout::for_problem(problem, counts_of(schedule))) {
-  fill_from_schedule(*this, schedule);
-}
+SearchSolution::SearchSolution(const Problem& /*problem*/, const SCH& schedule)
+    : SearchSolution(schedule) {}
 
 SearchSolution::SearchSolution(const SearchSolution& other)
-    : SearchSolution(other.n_orders_, other.n_jobs_, other.layout_) {
+    : SearchSolution(other.n_orders_, other.n_jobs_, other.n_machines_) {
+  std::vector<int> counts(static_cast<size_t>(n_machines_) + 1, 0);
+  for (int m = 1; m <= n_machines_; ++m) counts[m] = other.sequence(m)[0];
+  lay_out(counts);
   assign_from(other);
 }
 
@@ -159,7 +180,7 @@ void SearchSolution::assign_from(const SearchSolution& other) {
   n_orders_ = other.n_orders_;
   for (int m = 1; m <= n_machines_; ++m) {
     const int count = other.sequence(m)[0];
-    if (count > capacity(m)) throw std::logic_error("SearchSolution: no room for the copy");
+    if (count > capacity_[m]) make_room(m, count);
     const size_t n = static_cast<size_t>(count) + 1;
     std::memcpy(sequence(m), other.sequence(m), n * sizeof(int));
     std::memcpy(step_at(m), other.step_at(m), n * sizeof(int));
@@ -177,6 +198,7 @@ void SearchSolution::copy_rows(const SearchSolution& other, const ChangeSet& row
     std::memcpy(position_of(j), other.position_of(j), 5 * sizeof(int));
   }
   for (int m : rows.machines()) {
+    if (other.sequence(m)[0] > capacity_[m]) make_room(m, other.sequence(m)[0]);
     const int* from = other.sequence(m);
     const int* from_steps = other.step_at(m);
     const size_t n = static_cast<size_t>(from[0]) + 1;
@@ -186,10 +208,21 @@ void SearchSolution::copy_rows(const SearchSolution& other, const ChangeSet& row
   }
 }
 
-size_t SearchSolution::table_bytes(const SolutionLayout& layout, int jobs) {
-  const size_t rows = layout.size();
-  return rows * (2 * sizeof(int) + sizeof(TimingRecord)) +
-         (static_cast<size_t>(jobs) + 1) * (10 * sizeof(int) + sizeof(JobFacts));
+size_t SearchSolution::table_bytes() const {
+  return sequence_.capacity() * sizeof(int) + step_at_.capacity() * sizeof(int) +
+         timing_.capacity() * sizeof(TimingRecord) +
+         (assignment_.capacity() + position_of_.capacity()) * sizeof(int) +
+         job_facts_.capacity() * sizeof(JobFacts) +
+         (row_.capacity() + capacity_.capacity()) * sizeof(size_t);
+}
+
+size_t SearchSolution::estimated_bytes(int jobs, int machines, int64_t tasks) {
+  const int64_t per_machine = machines > 0 ? tasks / machines : 0;
+  const int64_t rows =
+      tasks + static_cast<int64_t>(machines) * (std::max<int64_t>(8, per_machine / 2) + 1) + 1;
+  return static_cast<size_t>(rows) * (2 * sizeof(int) + sizeof(TimingRecord)) +
+         (static_cast<size_t>(jobs) + 1) * (10 * sizeof(int) + sizeof(JobFacts)) +
+         (static_cast<size_t>(machines) + 1) * 2 * sizeof(size_t);
 }
 
 void SearchSolution::export_arrays(std::vector<JobAssignment>& J_A,
@@ -250,7 +283,7 @@ void SearchSolution::time_all(const Problem& problem, const TimingView* referenc
       const int* steps = step_at(m);
       TimingRecord* rec = timing(m);
       const TimingRecord* records = timing_.data();
-      const size_t* rows = layout_->rows();
+      const size_t* rows = row_.data();
       const int n = seq[0];
       CalendarCursor cursor;
       TimingRecord prev;

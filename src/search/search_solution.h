@@ -1,13 +1,13 @@
-// The array form of a schedule that every search works on: flat tables
-// allocated once at construction, so that copying, changing and timing a
-// neighbour allocate nothing. Owns all its tables; shares its layout (the
-// room each machine's row has) with the solutions copied from it.
+// The array form of a schedule that every search works on: flat tables in
+// which each machine has a row with room for its sequence and some more, so
+// that copying, changing and timing a neighbour allocate nothing. A machine
+// whose sequence outgrows its room gets a row twice as large at the end of
+// the tables (rarely, and never while a neighbour is timed). Owns all its
+// tables.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "common/random.h"
@@ -17,34 +17,6 @@
 #include "search/obj_value.h"
 
 namespace vema {
-
-// Where each machine's row lies in a solution's sequence, step and timing
-// tables: machine m's row starts at row(m) (its element 0, the count) and
-// has room for capacity(m) tasks. Immutable once made; solutions share it.
-class SolutionLayout {
- public:
-  // Room for every job on every machine.
-  static std::shared_ptr<const SolutionLayout> roomy(int jobs, int machines);
-  // Room on each machine for the tasks the problem's orders may place there
-  // (every job of an order naming the machine, once per machine group it is
-  // named for), and at least at_least[m] where given (machines 1..M).
-  static std::shared_ptr<const SolutionLayout> for_problem(const Problem& problem,
-                                                           const std::vector<int>& at_least = {});
-
-  int n_machines() const { return static_cast<int>(rows_.size()) - 2; }
-  size_t row(int machine) const { return rows_[static_cast<size_t>(machine)]; }
-  int capacity(int machine) const {
-    return static_cast<int>(rows_[static_cast<size_t>(machine) + 1] - rows_[machine]) - 1;
-  }
-  // Entries of each table (every machine's row, machine 0's included).
-  size_t size() const { return rows_.back(); }
-  const size_t* rows() const { return rows_.data(); }
-  bool operator==(const SolutionLayout& other) const { return rows_ == other.rows_; }
-
- private:
-  explicit SolutionLayout(std::vector<size_t> rows) : rows_(std::move(rows)) {}
-  std::vector<size_t> rows_;  // machines 0..M, then the end
-};
 
 // The rows of a solution changed since tracking began: machines whose
 // sequence (or step) row and jobs whose assignment row were written.
@@ -79,32 +51,27 @@ class ChangeSet {
 
 class SearchSolution {
  public:
-  // Empty: every job route 0, every machine count 0; room for every job on
-  // every machine.
+  // Empty: every job route 0, every machine count 0.
   SearchSolution(int orders, int jobs, int machines);
-  // Empty, with room as the layout gives.
-  SearchSolution(int orders, int jobs, std::shared_ptr<const SolutionLayout> layout);
-  // Empty, sized for what the problem's orders can place.
   explicit SearchSolution(const Problem& problem);
-  // From the assignment arrays (J_A rows, M_wload counted lists); with a
-  // problem, sized for it (and for what the arrays hold).
+  // From the assignment arrays (J_A rows, M_wload counted lists).
   SearchSolution(int orders, int jobs, int machines, const std::vector<JobAssignment>& J_A,
                  const std::vector<CountedList>& M_wload);
   SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
                  const std::vector<CountedList>& M_wload);
-  // From a linked schedule; with a problem, sized for it (and the schedule).
+  // From a linked schedule.
   explicit SearchSolution(const SCH& schedule);
   SearchSolution(const Problem& problem, const SCH& schedule);
-  // Copies everything but the timing records; shares the layout.
+  // Copies everything but the timing records.
   SearchSolution(const SearchSolution& other);
   SearchSolution& operator=(const SearchSolution&) = delete;
   SearchSolution(SearchSolution&&) noexcept = default;
   SearchSolution& operator=(SearchSolution&&) noexcept = default;
 
-  // Same copy into this solution's tables (same dimensions, room for the
-  // other's sequences), no allocation.
+  // Same copy into this solution's tables (same dimensions); allocates only
+  // when a machine lacks room for the other's sequence.
   void assign_from(const SearchSolution& other);
-  // Copies the rows named in `rows` from other (same layout): sequence and
+  // Copies the rows named in `rows` from other (same dimensions): sequence and
   // step rows of the machines, assignment rows of the jobs, and the
   // position entries of every job on those machines. When other differs
   // from this solution in those rows only, this one equals it afterwards.
@@ -150,13 +117,10 @@ class SearchSolution {
   void insert_job_at(int j, int l, int m, int q) {
     touch_machine(m);
     touch_job(j);
+    if (sequence(m)[0] >= capacity_[m]) make_room(m, sequence(m)[0] + 1);
     int* seq = sequence(m);
     int* step = step_at(m);
     const int n = ++seq[0];
-    if (n > layout_->capacity(m)) {
-      --seq[0];
-      throw std::logic_error("SearchSolution: no room left on a machine");
-    }
     for (int p = n; p > q; --p) {
       const int moved = seq[p - 1];
       seq[p] = moved;
@@ -174,9 +138,10 @@ class SearchSolution {
   int n_orders() const { return n_orders_; }
   int n_jobs() const { return n_jobs_; }
   int n_machines() const { return n_machines_; }
-  const std::shared_ptr<const SolutionLayout>& layout() const { return layout_; }
-  // Room on machine m.
-  int capacity(int machine) const { return layout_->capacity(machine); }
+  // Room on machine m (its row grows when needed).
+  int capacity(int machine) const { return capacity_[machine]; }
+  // Gives machine m room for at least `count` tasks, keeping its row.
+  void make_room(int machine, int count);
 
   // Rows of the tables (1-based as everywhere). Writing through them is not
   // tracked: changes made during a tracked move go through the operations
@@ -185,21 +150,29 @@ class SearchSolution {
   const int* assignment(int job) const { return &assignment_[static_cast<size_t>(job) * 5]; }
   int* position_of(int job) { return &position_of_[static_cast<size_t>(job) * 5]; }
   const int* position_of(int job) const { return &position_of_[static_cast<size_t>(job) * 5]; }
-  int* sequence(int machine) { return &sequence_[layout_->row(machine)]; }
-  const int* sequence(int machine) const { return &sequence_[layout_->row(machine)]; }
-  int* step_at(int machine) { return &step_at_[layout_->row(machine)]; }
-  const int* step_at(int machine) const { return &step_at_[layout_->row(machine)]; }
-  TimingRecord* timing(int machine) { return &timing_[layout_->row(machine)]; }
-  const TimingRecord* timing(int machine) const { return &timing_[layout_->row(machine)]; }
-  TimingView timing_view() const { return TimingView{timing_.data(), layout_->rows()}; }
+  int* sequence(int machine) { return &sequence_[row_[machine]]; }
+  const int* sequence(int machine) const { return &sequence_[row_[machine]]; }
+  int* step_at(int machine) { return &step_at_[row_[machine]]; }
+  const int* step_at(int machine) const { return &step_at_[row_[machine]]; }
+  TimingRecord* timing(int machine) { return &timing_[row_[machine]]; }
+  const TimingRecord* timing(int machine) const { return &timing_[row_[machine]]; }
+  // Valid until a machine of this solution gets a larger row.
+  TimingView timing_view() const { return TimingView{timing_.data(), row_.data()}; }
+  // Where machine m's row starts in the tables (timing(0) is the first record).
+  size_t row(int machine) const { return row_[machine]; }
 
   // Derives position_of and step_at from assignment and sequence.
   void derive_positions();
 
-  // Bytes the tables of a solution of this layout take.
-  static size_t table_bytes(const SolutionLayout& layout, int jobs);
+  // Bytes the tables take.
+  size_t table_bytes() const;
+  // Bytes a solution of the problem's size takes when its machines hold
+  // `tasks` tasks in all (the room given to a solution built from data).
+  static size_t estimated_bytes(int jobs, int machines, int64_t tasks);
 
  private:
+  // Rows with room for the counts given (machines 1..M) and some more.
+  void lay_out(const std::vector<int>& counts);
   // evaluate and evaluate_with_freeze; reference and freeze_time are read
   // only with kFreeze.
   template <bool kFreeze>
@@ -217,12 +190,14 @@ class SearchSolution {
   int n_orders_ = 0;
   int n_jobs_ = 0;
   int n_machines_ = 0;
-  std::shared_ptr<const SolutionLayout> layout_;
+  std::vector<size_t> row_;           // machines 0..M: where the row starts
+  std::vector<int> capacity_;         // machines 0..M: room of the row
+  size_t used_ = 0;                   // table entries taken by rows
   std::vector<int> assignment_;       // (n_jobs + 1) x 5
   std::vector<int> position_of_;      // (n_jobs + 1) x 5
-  std::vector<int> sequence_;         // layout rows
-  std::vector<int> step_at_;          // layout rows
-  std::vector<TimingRecord> timing_;  // layout rows
+  std::vector<int> sequence_;         // the machines' rows
+  std::vector<int> step_at_;          // the machines' rows
+  std::vector<TimingRecord> timing_;  // the machines' rows
   std::vector<JobFacts> job_facts_;   // n_jobs + 1, scratch of evaluate
   ChangeSet* changes_ = nullptr;
 };

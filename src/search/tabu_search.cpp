@@ -162,8 +162,8 @@ struct SearchScratchAccess {
                                        OBJ_VALUE& start_values, Problem& problem,
                                        SearchEngine engine) {
     std::unique_ptr<TabuRun<PlainMoves>>& run = scratch.run_;
-    if (run && scratch.problem_ == &problem && *run->best.layout() == *start.layout() &&
-        run->best.n_jobs() == start.n_jobs()) {
+    if (run && scratch.problem_ == &problem && run->best.n_jobs() == start.n_jobs() &&
+        run->best.n_machines() == start.n_machines()) {
       run->best.assign_from(start);
       evaluate_into(run->best, problem, start_values);
       run->restart(start_values, engine);

@@ -116,6 +116,59 @@ class MaxTree {
   std::vector<int64_t> node_;
 };
 
+// Counts over positions 1..n with the k-th counted position found in
+// logarithmic time.
+class CountTree {
+ public:
+  void reset(int n) {
+    n_ = n;
+    tree_.assign(static_cast<size_t>(n) + 1, 0);
+    top_ = 1;
+    while (top_ * 2 <= n) top_ *= 2;
+  }
+  void add(int i, int d) {
+    for (; i <= n_; i += i & -i) tree_[static_cast<size_t>(i)] += d;
+  }
+  // The smallest position whose prefix count reaches k (1 <= k <= total).
+  int find(int k) const {
+    int at = 0;
+    for (int step = top_; step > 0; step /= 2) {
+      if (at + step <= n_ && tree_[static_cast<size_t>(at + step)] < k) {
+        at += step;
+        k -= tree_[static_cast<size_t>(at)];
+      }
+    }
+    return at + 1;
+  }
+
+ private:
+  int n_ = 0;
+  int top_ = 1;
+  std::vector<int> tree_;
+};
+
+// The largest value once the leaves take the changed values: without a
+// tree update unless a changed leaf held the largest value.
+int64_t max_after(MaxTree& tree, const std::vector<std::pair<int, int64_t>>& changes) {
+  const int64_t before = tree.max();
+  int64_t largest = INT64_MIN;
+  bool held = false;
+  for (const auto& [i, v] : changes) {
+    held = held || tree.get(i) == before;
+    largest = std::max(largest, v);
+  }
+  if (!held) return std::max(before, largest);
+  std::vector<int64_t> old;
+  old.reserve(changes.size());
+  for (const auto& [i, v] : changes) {
+    old.push_back(tree.get(i));
+    tree.set(i, v);
+  }
+  const int64_t after = tree.max();
+  for (size_t k = changes.size(); k-- > 0;) tree.set(changes[k].first, old[k]);
+  return after;
+}
+
 // The objective sums over the jobs and machines, kept in 64 bits and
 // stored saturated, as a full evaluation accumulates them.
 struct Totals {
@@ -185,25 +238,37 @@ struct MoveEvaluator::Impl {
   std::vector<int> order_kind;   // per order x 4: jobs with each deviation flag
   std::vector<int> setups;       // per machine
   std::vector<uint64_t> hashes;  // per machine
+  // Largest tardiness and completion: per order over its jobs, and over the
+  // orders.
+  std::vector<int> order_first, order_jobs;
+  std::vector<int64_t> order_tardiness, order_completion;
   MaxTree tardiness, completion_max;
   Totals totals;
+  // Jobs whose recorded completion is after their due time.
+  std::vector<char> late;
+  CountTree late_count;
+  int late_total = 0;
 
   // Scratch of one evaluation.
   std::vector<std::vector<int>> pending;
   std::vector<uint64_t> pending_ranks;
   std::vector<int> struct_from, struct_last;
   std::vector<std::pair<int, int>> retimed;  // machine, position
+  int64_t timed = 0;                         // tasks computed by the timing rules
   std::vector<int> setup_delta;
   std::vector<int> setup_machines;
   std::vector<int> affected;
   std::vector<int> affected_stamp;
+  std::vector<int> affected_at;  // index in affected
+  std::vector<int> max_orders;   // orders whose largest values may change
+  std::vector<int> max_order_stamp;
   int stamp = 0;
   std::vector<int> new_c, new_s;
   std::vector<char> new_sched, new_flags;
   std::vector<int> order_delta;  // per order x (1 + 4)
   std::vector<int> order_stamp;
   std::vector<int> touched_orders;
-  std::vector<std::pair<int, int64_t>> tardiness_undo, completion_undo;
+  std::vector<std::pair<int, int64_t>> tardiness_changes, completion_changes;
   std::vector<uint64_t> new_hashes;  // per machine, for the machines changed
   bool hash_valid = false;
   uint64_t working_hash = 0;
@@ -219,8 +284,31 @@ struct MoveEvaluator::Impl {
   void affect(int j) {
     if (affected_stamp[j] != stamp) {
       affected_stamp[j] = stamp;
+      affected_at[j] = static_cast<int>(affected.size());
       affected.push_back(j);
     }
+  }
+  // A job's tardiness and completion as the order maxima count them.
+  int64_t tardiness_of(int j, bool sched, int c) const {
+    return sched ? std::max<int64_t>(0, static_cast<int64_t>(c) - facts[j].cet) : 0;
+  }
+  static int64_t completion_of(bool sched, int c) { return sched ? c : INT64_MIN; }
+  // The largest tardiness and completion over order o's jobs, the affected
+  // ones with their new values.
+  std::pair<int64_t, int64_t> order_maxima(int o) const {
+    int64_t t = 0, c = INT64_MIN;
+    for (int j = order_first[o], end = j + order_jobs[o]; j < end; ++j) {
+      bool sched = scheduled[j] != 0;
+      int done = completion[j];
+      if (affected_stamp[j] == stamp) {
+        const size_t i = static_cast<size_t>(affected_at[j]);
+        sched = new_sched[i] != 0;
+        done = new_c[i];
+      }
+      t = std::max(t, tardiness_of(j, sched, done));
+      c = std::max(c, completion_of(sched, done));
+    }
+    return {t, c};
   }
   void add_setup_delta(int m, int d) {
     if (d == 0) return;
@@ -307,11 +395,9 @@ void MoveEvaluator::reset(const SearchSolution& start) {
   x.struct_from.assign(static_cast<size_t>(M) + 1, INT_MAX);
   x.struct_last.assign(static_cast<size_t>(M) + 1, 0);
   x.setup_delta.assign(static_cast<size_t>(M) + 1, 0);
-  x.affected_stamp.assign(static_cast<size_t>(J) + 1, 0);
   x.order_delta.assign(static_cast<size_t>(O + 1) * (kOrderKinds + 1), 0);
   x.order_stamp.assign(static_cast<size_t>(O) + 1, 0);
   x.new_hashes.assign(static_cast<size_t>(M) + 1, 0);
-  x.stamp = 0;
   x.retimed.clear();
   x.affected.clear();
 
@@ -360,15 +446,26 @@ void MoveEvaluator::reset(const SearchSolution& start) {
       x.start[j] = p.Jobs[j].start;
     }
   }
-  x.tardiness.reset(J + 1, 0);
-  x.tardiness.build(J + 1, [&](int j) -> int64_t {
-    if (j == 0 || x.scheduled[j] == 0) return 0;
-    return std::max<int64_t>(0, static_cast<int64_t>(x.completion[j]) - x.facts[j].cet);
-  });
-  x.completion_max.reset(J + 1, INT64_MIN);
-  x.completion_max.build(J + 1, [&](int j) -> int64_t {
-    return (j == 0 || x.scheduled[j] == 0) ? INT64_MIN : x.completion[j];
-  });
+  x.order_first.assign(static_cast<size_t>(O) + 1, 1);
+  x.order_jobs.assign(static_cast<size_t>(O) + 1, 0);
+  for (int j = J; j >= 1; --j) {
+    x.order_first[x.facts[j].order] = j;
+    ++x.order_jobs[x.facts[j].order];
+  }
+  x.order_tardiness.assign(static_cast<size_t>(O) + 1, 0);
+  x.order_completion.assign(static_cast<size_t>(O) + 1, INT64_MIN);
+  x.affected_stamp.assign(static_cast<size_t>(J) + 1, 0);
+  x.affected_at.assign(static_cast<size_t>(J) + 1, 0);
+  x.max_order_stamp.assign(static_cast<size_t>(O) + 1, 0);
+  x.stamp = 1;  // no job is affected: the maxima below read current's values
+  for (int o = 1; o <= O; ++o) {
+    std::tie(x.order_tardiness[o], x.order_completion[o]) = x.order_maxima(o);
+  }
+  x.tardiness.reset(O + 1, 0);
+  x.tardiness.build(O + 1, [&](int o) -> int64_t { return o == 0 ? 0 : x.order_tardiness[o]; });
+  x.completion_max.reset(O + 1, INT64_MIN);
+  x.completion_max.build(
+      O + 1, [&](int o) -> int64_t { return o == 0 ? INT64_MIN : x.order_completion[o]; });
   // Per machine.
   x.setups.assign(static_cast<size_t>(M) + 1, 0);
   x.hashes.assign(static_cast<size_t>(M) + 1, 0);
@@ -524,51 +621,73 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
       if (from < p) p = from;
       int setup_change = 0;
       while (p <= n) {
-        const TimingRecord old = rec[p];
+        const TimingRecord old = rec[p];  // what stood at this position
         const int j = seq[p];
+        const int l = steps[p];
+        const int* a = working_.assignment(j);
+        // The same task (job, step and machine) in current, when it was there.
+        const int* ca = current_.assignment(j);
+        const int p0 = l <= route_length(ca[0]) && ca[l] == m ? current_.position_of(j)[l] : 0;
+        const TimingRecord* before = p0 > 0 ? &current_.timing(m)[p0] : nullptr;
         if (with_freeze_ && p <= frozen) {
           rec[p] = reference.at(m, p);
         } else {
-          const JobFacts& f = x.facts[j];
-          const int* a = working_.assignment(j);
-          TaskContext c;
-          c.size = f.size;
-          c.setup_type = f.setup_type;
-          c.cst = f.cst;
-          c.first_task = start_group || a[1] == m;
-          if (!c.first_task) {
-            const int l = steps[p];
-            c.route_pred_end = working_.timing(a[l - 1])[working_.position_of(j)[l - 1]].EndT;
+          const bool first_task = start_group || a[1] == m;
+          const int pred_end =
+              first_task ? 0 : working_.timing(a[l - 1])[working_.position_of(j)[l - 1]].EndT;
+          const int prev_setup_type = p > 1 ? x.facts[seq[p - 1]].setup_type : 0;
+          // A task whose every input is what it was in current (its route
+          // predecessor's end, its machine predecessor's end and setup type)
+          // keeps its times: the timing is a function of these alone.
+          bool same_inputs = before != nullptr && !(with_freeze_ && p0 <= frozen) &&
+                             (p > 1) == (p0 > 1) && first_task == (start_group || ca[1] == m);
+          if (same_inputs && !first_task) {
+            same_inputs =
+                pred_end == current_.timing(ca[l - 1])[current_.position_of(j)[l - 1]].EndT;
           }
-          if (p > 1) {
-            c.prev = &rec[p - 1];
-            c.prev_setup_type = x.facts[seq[p - 1]].setup_type;
+          if (same_inputs && p > 1) {
+            same_inputs = rec[p - 1].EndT == current_.timing(m)[p0 - 1].EndT &&
+                          prev_setup_type == x.facts[current_.sequence(m)[p0 - 1]].setup_type;
           }
-          c.freeze = with_freeze_;
-          c.freeze_time = frozen_.freeze_time;
-          c.cursor = &cursor;
-          time_task(machine, c, rec[p]);
+          if (same_inputs) {
+            rec[p] = *before;
+          } else {
+            const JobFacts& f = x.facts[j];
+            TaskContext c;
+            c.size = f.size;
+            c.setup_type = f.setup_type;
+            c.cst = f.cst;
+            c.first_task = first_task;
+            c.route_pred_end = pred_end;
+            if (p > 1) {
+              c.prev = &rec[p - 1];
+              c.prev_setup_type = prev_setup_type;
+            }
+            c.freeze = with_freeze_;
+            c.freeze_time = frozen_.freeze_time;
+            c.cursor = &cursor;
+            time_task(machine, c, rec[p]);
+            ++x.timed;
+          }
         }
         x.retimed.push_back({m, p});
         if (p <= n_old) setup_change -= old.Setup == 1;
         setup_change += rec[p].Setup == 1;
-        x.affect(j);
-        const bool structural = p >= from && p <= last;
-        const bool end_moved = rec[p].EndT != old.EndT;
-        if (structural || end_moved) {
-          // The route successor waits for this task: it is timed again.
-          const int l = steps[p];
-          const int* a = working_.assignment(j);
-          if (l < route_length(a[0])) {
-            const int m2 = a[l + 1];
-            if (x.rank[m2] <= r) {
-              throw std::logic_error("MoveEvaluator: a route successor is timed before its task");
-            }
-            x.enqueue(m2, working_.position_of(j)[l + 1]);
-          }
+        if (before == nullptr || rec[p].StartT != before->StartT || rec[p].EndT != before->EndT) {
+          x.affect(j);
         }
+        if ((before == nullptr || rec[p].EndT != before->EndT) && l < route_length(a[0])) {
+          // The route successor waits for this task: it is timed again.
+          const int m2 = a[l + 1];
+          if (x.rank[m2] <= r) {
+            throw std::logic_error("MoveEvaluator: a route successor is timed before its task");
+          }
+          x.enqueue(m2, working_.position_of(j)[l + 1]);
+        }
+        // The next position when its task or its machine predecessor's end
+        // changed, else the next one waiting.
         int next = INT_MAX;
-        if (end_moved || (p + 1 >= from && p + 1 <= through)) {
+        if (rec[p].EndT != old.EndT || (p + 1 >= from && p + 1 <= through)) {
           next = p + 1;
         } else {
           while (pi < pend.size() && pend[pi] <= p) ++pi;
@@ -590,8 +709,9 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
   x.new_s.resize(count);
   x.new_sched.resize(count);
   x.new_flags.resize(count);
-  x.tardiness_undo.clear();
-  x.completion_undo.clear();
+  x.tardiness_changes.clear();
+  x.completion_changes.clear();
+  x.max_orders.clear();
   for (size_t i = 0; i < count; ++i) {
     const int j = x.affected[i];
     const JobFacts& f = x.facts[j];
@@ -627,15 +747,12 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
         x.touch_order(f.order);
         x.order_row(f.order)[0] += after.late ? 1 : -1;
       }
-      const int64_t tard = sched ? after.tardiness : 0;
-      if (x.tardiness.get(j) != tard) {
-        x.tardiness_undo.emplace_back(j, x.tardiness.get(j));
-        x.tardiness.set(j, tard);
-      }
-      const int64_t done = sched ? c : INT64_MIN;
-      if (x.completion_max.get(j) != done) {
-        x.completion_undo.emplace_back(j, x.completion_max.get(j));
-        x.completion_max.set(j, done);
+      if (x.tardiness_of(j, sched, c) != x.tardiness_of(j, was, x.completion[j]) ||
+          x.completion_of(sched, c) != x.completion_of(was, x.completion[j])) {
+        if (x.max_order_stamp[f.order] != x.stamp) {
+          x.max_order_stamp[f.order] = x.stamp;
+          x.max_orders.push_back(f.order);
+        }
       }
     }
     if (with_freeze_) {
@@ -688,16 +805,14 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
       t.deviation[10] += static_cast<int>(after > ref) - static_cast<int>(before > ref);
     }
   }
+  for (int o : x.max_orders) {
+    const auto [tardiness, completion] = x.order_maxima(o);
+    if (tardiness != x.order_tardiness[o]) x.tardiness_changes.push_back({o, tardiness});
+    if (completion != x.order_completion[o]) x.completion_changes.push_back({o, completion});
+  }
   x.new_totals = t;
-  x.new_max_tardiness = x.tardiness.max();
-  x.new_max_completion = x.completion_max.max();
-  // The trees stay those of current.
-  for (auto it = x.tardiness_undo.rbegin(); it != x.tardiness_undo.rend(); ++it) {
-    x.tardiness.set(it->first, it->second);
-  }
-  for (auto it = x.completion_undo.rbegin(); it != x.completion_undo.rend(); ++it) {
-    x.completion_max.set(it->first, it->second);
-  }
+  x.new_max_tardiness = max_after(x.tardiness, x.tardiness_changes);
+  x.new_max_completion = max_after(x.completion_max, x.completion_changes);
 
   values.n_of_Late_Orders = saturate(t.late_orders);
   values.n_of_Late_Jobs = saturate(t.late_jobs);
@@ -746,8 +861,13 @@ void MoveEvaluator::absorb() {
     x.completion[j] = x.new_c[i];
     x.start[j] = x.new_s[i];
     x.scheduled[j] = static_cast<char>(sched);
-    x.tardiness.set(j, sched ? std::max<int64_t>(0, static_cast<int64_t>(x.new_c[i]) - f.cet) : 0);
-    x.completion_max.set(j, sched ? static_cast<int64_t>(x.new_c[i]) : INT64_MIN);
+    const bool was_late = x.late[j] != 0;
+    const bool now_late = x.new_c[i] > f.cet;
+    if (was_late != now_late) {
+      x.late[j] = now_late ? 1 : 0;
+      x.late_count.add(j, now_late ? 1 : -1);
+      x.late_total += now_late ? 1 : -1;
+    }
     if (with_freeze_) {
       const int changed = x.new_flags[i] ^ x.flags[j];
       for (int kind = 0; kind < kOrderKinds; ++kind) {
@@ -758,6 +878,14 @@ void MoveEvaluator::absorb() {
       }
       x.flags[j] = x.new_flags[i];
     }
+  }
+  for (const auto& [o, v] : x.tardiness_changes) {
+    x.order_tardiness[o] = v;
+    x.tardiness.set(o, v);
+  }
+  for (const auto& [o, v] : x.completion_changes) {
+    x.order_completion[o] = v;
+    x.completion_max.set(o, v);
   }
   for (int m : x.setup_machines) {
     x.setups[m] += x.setup_delta[m];
@@ -789,7 +917,6 @@ void MoveEvaluator::absorb() {
 void MoveEvaluator::accept() {
   absorb();
   kept_valid_ = false;
-  build_late_jobs();
 }
 
 void MoveEvaluator::commit_kept() {
@@ -800,22 +927,35 @@ void MoveEvaluator::commit_kept() {
   evaluate(scratch);
   absorb();
   kept_valid_ = false;
-  build_late_jobs();
 }
 
 void MoveEvaluator::build_late_jobs() {
-  const Impl& x = *impl_;
-  late_jobs_.clear();
+  Impl& x = *impl_;
+  x.late.assign(static_cast<size_t>(x.J) + 1, 0);
+  x.late_count.reset(x.J);
+  x.late_total = 0;
   for (int j = 1; j <= x.J; ++j) {
-    if (x.completion[j] > x.facts[j].cet) late_jobs_.push_back(j);
+    if (x.completion[j] > x.facts[j].cet) {
+      x.late[j] = 1;
+      x.late_count.add(j, 1);
+      ++x.late_total;
+    }
   }
+}
+
+std::vector<int> MoveEvaluator::late_jobs() const {
+  std::vector<int> jobs;
+  for (int j = 1; j <= impl_->J; ++j) {
+    if (impl_->late[j] != 0) jobs.push_back(j);
+  }
+  return jobs;
 }
 
 int MoveEvaluator::draw_late_job(Random& rng) const {
   const int late = current_values_.n_of_Late_Jobs;
   if (late <= 0) return 0;
   const int t = rng.mod(late) + 1;
-  return t <= static_cast<int>(late_jobs_.size()) ? late_jobs_[static_cast<size_t>(t) - 1] : 0;
+  return t <= impl_->late_total ? impl_->late_count.find(t) : 0;
 }
 
 void MoveEvaluator::evaluate_insertion(int job, int route, const int* machines,

@@ -111,7 +111,7 @@ class MoveEvaluator {
   // The late jobs of current in job order (completion after the order's
   // due time), and the number of late jobs among the scheduled ones.
   int late_job_count() const { return current_values_.n_of_Late_Jobs; }
-  const std::vector<int>& late_jobs() const { return late_jobs_; }
+  std::vector<int> late_jobs() const;
   // The operators' late-job pick on current: with L late jobs, t = (random
   // mod L) + 1 and the t-th late job in job order; 0, without a draw, when
   // L is 0.
@@ -142,7 +142,6 @@ class MoveEvaluator {
   bool kept_valid_ = false;
   OBJ_VALUE current_values_;
   uint64_t current_hash_ = 0;
-  std::vector<int> late_jobs_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "schedule/timing_rules.h"
 
@@ -221,6 +222,31 @@ JobShare share_of(const JobFacts& f, int c, int s) {
 
 }  // namespace
 
+// What an evaluated move changes in current, so that it can be applied to
+// current later.
+struct MoveEvaluator::MoveResult {
+  std::vector<std::pair<int, int>> retimed;  // machine, position
+  std::vector<TimingRecord> records;         // their new records (of a kept move)
+  std::vector<int> affected;                 // jobs whose times or placement changed
+  std::vector<int> new_c, new_s;             // their completion and start
+  std::vector<char> new_sched, new_flags;    // whether they have a route; deviation flags
+  std::vector<std::pair<int, int64_t>> tardiness_changes, completion_changes;  // per order
+  std::vector<std::pair<int, int>> setup_changes;                              // per machine
+  std::vector<std::pair<int, uint64_t>> hashes;  // per changed machine
+  uint64_t hash = 0;
+  Totals totals;
+
+  void clear() {
+    retimed.clear();
+    records.clear();
+    affected.clear();
+    tardiness_changes.clear();
+    completion_changes.clear();
+    setup_changes.clear();
+    hashes.clear();
+  }
+};
+
 struct MoveEvaluator::Impl {
   int J = 0, M = 0, O = 0;
   std::vector<JobFacts> facts;
@@ -232,7 +258,8 @@ struct MoveEvaluator::Impl {
   // The current solution's per-job, per-order and per-machine shares.
   std::vector<int> completion, start;  // completion: the record's value for jobs without route
   std::vector<char> scheduled;
-  std::vector<char> flags;  // deviation flags
+  std::vector<JobShare> shares;  // of scheduled jobs
+  std::vector<char> flags;       // deviation flags
   std::vector<char> late_ref;
   std::vector<int> order_late;   // late jobs per order
   std::vector<int> order_kind;   // per order x 4: jobs with each deviation flag
@@ -253,28 +280,26 @@ struct MoveEvaluator::Impl {
   std::vector<std::vector<int>> pending;
   std::vector<uint64_t> pending_ranks;
   std::vector<int> struct_from, struct_last;
-  std::vector<std::pair<int, int>> retimed;  // machine, position
-  int64_t timed = 0;                         // tasks computed by the timing rules
+  MoveEvaluator::Counts counts;
+  MoveResult result;  // of the last evaluation
+  MoveResult kept;    // of the kept move
   std::vector<int> setup_delta;
   std::vector<int> setup_machines;
-  std::vector<int> affected;
   std::vector<int> affected_stamp;
   std::vector<int> affected_at;  // index in affected
-  std::vector<int> max_orders;   // orders whose largest values may change
+  std::vector<int> max_orders;  // orders whose largest values may change
   std::vector<int> max_order_stamp;
+  // Per order in max_orders: the largest new values of its changed jobs,
+  // and whether a changed job held the order's largest value.
+  std::vector<int64_t> raised_tardiness, raised_completion;
+  std::vector<char> lost_tardiness, lost_completion;
   int stamp = 0;
-  std::vector<int> new_c, new_s;
-  std::vector<char> new_sched, new_flags;
   std::vector<int> order_delta;  // per order x (1 + 4)
   std::vector<int> order_stamp;
   std::vector<int> touched_orders;
-  std::vector<std::pair<int, int64_t>> tardiness_changes, completion_changes;
   std::vector<uint64_t> new_hashes;  // per machine, for the machines changed
   bool hash_valid = false;
   uint64_t working_hash = 0;
-  Totals new_totals;
-  int64_t new_max_tardiness = 0;
-  int64_t new_max_completion = 0;
 
   void enqueue(int m, int p) {
     pending[static_cast<size_t>(m)].push_back(p);
@@ -284,8 +309,8 @@ struct MoveEvaluator::Impl {
   void affect(int j) {
     if (affected_stamp[j] != stamp) {
       affected_stamp[j] = stamp;
-      affected_at[j] = static_cast<int>(affected.size());
-      affected.push_back(j);
+      affected_at[j] = static_cast<int>(result.affected.size());
+      result.affected.push_back(j);
     }
   }
   // A job's tardiness and completion as the order maxima count them.
@@ -302,8 +327,8 @@ struct MoveEvaluator::Impl {
       int done = completion[j];
       if (affected_stamp[j] == stamp) {
         const size_t i = static_cast<size_t>(affected_at[j]);
-        sched = new_sched[i] != 0;
-        done = new_c[i];
+        sched = result.new_sched[i] != 0;
+        done = result.new_c[i];
       }
       t = std::max(t, tardiness_of(j, sched, done));
       c = std::max(c, completion_of(sched, done));
@@ -398,8 +423,8 @@ void MoveEvaluator::reset(const SearchSolution& start) {
   x.order_delta.assign(static_cast<size_t>(O + 1) * (kOrderKinds + 1), 0);
   x.order_stamp.assign(static_cast<size_t>(O) + 1, 0);
   x.new_hashes.assign(static_cast<size_t>(M) + 1, 0);
-  x.retimed.clear();
-  x.affected.clear();
+  x.result.clear();
+  x.kept.clear();
 
   // The current solution timed from scratch; the working copy takes its times.
   if (with_freeze_) {
@@ -416,6 +441,7 @@ void MoveEvaluator::reset(const SearchSolution& start) {
   x.completion.assign(static_cast<size_t>(J) + 1, 0);
   x.start.assign(static_cast<size_t>(J) + 1, 0);
   x.scheduled.assign(static_cast<size_t>(J) + 1, 0);
+  x.shares.assign(static_cast<size_t>(J) + 1, JobShare{});
   x.flags.assign(static_cast<size_t>(J) + 1, 0);
   x.late_ref.assign(static_cast<size_t>(J) + 1, 0);
   x.order_late.assign(static_cast<size_t>(O) + 1, 0);
@@ -433,6 +459,7 @@ void MoveEvaluator::reset(const SearchSolution& start) {
       x.start[j] = s;
       x.scheduled[j] = 1;
       const JobShare share = share_of(f, x.completion[j], s);
+      x.shares[j] = share;
       ++x.totals.scheduled;
       x.totals.late_jobs += share.late;
       x.totals.sum_tardiness += share.tardiness;
@@ -457,6 +484,10 @@ void MoveEvaluator::reset(const SearchSolution& start) {
   x.affected_stamp.assign(static_cast<size_t>(J) + 1, 0);
   x.affected_at.assign(static_cast<size_t>(J) + 1, 0);
   x.max_order_stamp.assign(static_cast<size_t>(O) + 1, 0);
+  x.raised_tardiness.assign(static_cast<size_t>(O) + 1, 0);
+  x.raised_completion.assign(static_cast<size_t>(O) + 1, 0);
+  x.lost_tardiness.assign(static_cast<size_t>(O) + 1, 0);
+  x.lost_completion.assign(static_cast<size_t>(O) + 1, 0);
   x.stamp = 1;  // no job is affected: the maxima below read current's values
   for (int o = 1; o <= O; ++o) {
     std::tie(x.order_tardiness[o], x.order_completion[o]) = x.order_maxima(o);
@@ -512,9 +543,6 @@ void MoveEvaluator::reset(const SearchSolution& start) {
       x.totals.deviation[10] += x.setups[m] > ref;
     }
   }
-  x.new_totals = x.totals;
-  x.new_max_tardiness = x.tardiness.max();
-  x.new_max_completion = x.completion_max.max();
   x.hash_valid = false;
   // The values, as evaluate would store them.
   current_values_ = OBJ_VALUE{};
@@ -555,11 +583,9 @@ uint64_t MoveEvaluator::working_hash() {
 void MoveEvaluator::evaluate(OBJ_VALUE& values) {
   Impl& x = *impl_;
   ++x.stamp;
-  x.retimed.clear();
-  x.affected.clear();
+  MoveResult& r = x.result;
+  r.clear();
   x.touched_orders.clear();
-  for (int m : x.setup_machines) x.setup_delta[m] = 0;
-  x.setup_machines.clear();
 
   // Where each changed machine's sequence differs from current's.
   for (int m : changes_.machines()) {
@@ -598,8 +624,8 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
     while (x.pending_ranks[word] != 0) {
       const int bit = __builtin_ctzll(x.pending_ranks[word]);
       x.pending_ranks[word] &= x.pending_ranks[word] - 1;
-      const int r = static_cast<int>(word) * 64 + bit;
-      const int m = x.machine_at_rank[static_cast<size_t>(r)];
+      const int rank = static_cast<int>(word) * 64 + bit;
+      const int m = x.machine_at_rank[static_cast<size_t>(rank)];
       std::vector<int>& pend = x.pending[static_cast<size_t>(m)];
       std::sort(pend.begin(), pend.end());
       const int from = x.struct_from[m];
@@ -667,10 +693,10 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
             c.freeze_time = frozen_.freeze_time;
             c.cursor = &cursor;
             time_task(machine, c, rec[p]);
-            ++x.timed;
+            ++x.counts.timed;
           }
         }
-        x.retimed.push_back({m, p});
+        r.retimed.push_back({m, p});
         if (p <= n_old) setup_change -= old.Setup == 1;
         setup_change += rec[p].Setup == 1;
         if (before == nullptr || rec[p].StartT != before->StartT || rec[p].EndT != before->EndT) {
@@ -679,7 +705,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
         if ((before == nullptr || rec[p].EndT != before->EndT) && l < route_length(a[0])) {
           // The route successor waits for this task: it is timed again.
           const int m2 = a[l + 1];
-          if (x.rank[m2] <= r) {
+          if (x.rank[m2] <= rank) {
             throw std::logic_error("MoveEvaluator: a route successor is timed before its task");
           }
           x.enqueue(m2, working_.position_of(j)[l + 1]);
@@ -701,19 +727,20 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
     }
   }
 
+  ++x.counts.evaluations;
+  x.counts.visited += static_cast<int64_t>(r.retimed.size());
+
   // The jobs whose times or placement changed, and their shares.
   for (int j : changes_.jobs()) x.affect(j);
   Totals t = x.totals;
-  const size_t count = x.affected.size();
-  x.new_c.resize(count);
-  x.new_s.resize(count);
-  x.new_sched.resize(count);
-  x.new_flags.resize(count);
-  x.tardiness_changes.clear();
-  x.completion_changes.clear();
+  const size_t count = r.affected.size();
+  r.new_c.resize(count);
+  r.new_s.resize(count);
+  r.new_sched.resize(count);
+  r.new_flags.resize(count);
   x.max_orders.clear();
   for (size_t i = 0; i < count; ++i) {
-    const int j = x.affected[i];
+    const int j = r.affected[i];
     const JobFacts& f = x.facts[j];
     const int* a = working_.assignment(j);
     const int k = route_length(a[0]);
@@ -729,13 +756,13 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
       s = x.start[j];
     }
     const bool sched = k > 0;
-    x.new_c[i] = c;
-    x.new_s[i] = s;
-    x.new_sched[i] = sched ? 1 : 0;
+    r.new_c[i] = c;
+    r.new_s[i] = s;
+    r.new_sched[i] = sched ? 1 : 0;
     const bool was = x.scheduled[j] != 0;
     if (was || sched) {
       JobShare before, after;
-      if (was) before = share_of(f, x.completion[j], x.start[j]);
+      if (was) before = x.shares[j];
       if (sched) after = share_of(f, c, s);
       t.scheduled += static_cast<int>(sched) - static_cast<int>(was);
       t.late_jobs += static_cast<int>(after.late) - static_cast<int>(before.late);
@@ -747,11 +774,27 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
         x.touch_order(f.order);
         x.order_row(f.order)[0] += after.late ? 1 : -1;
       }
-      if (x.tardiness_of(j, sched, c) != x.tardiness_of(j, was, x.completion[j]) ||
-          x.completion_of(sched, c) != x.completion_of(was, x.completion[j])) {
-        if (x.max_order_stamp[f.order] != x.stamp) {
-          x.max_order_stamp[f.order] = x.stamp;
-          x.max_orders.push_back(f.order);
+      const int64_t tardiness_before = was ? before.tardiness : 0;
+      const int64_t tardiness_after = sched ? after.tardiness : 0;
+      const int64_t completion_before = x.completion_of(was, x.completion[j]);
+      const int64_t completion_after = x.completion_of(sched, c);
+      if (tardiness_before != tardiness_after || completion_before != completion_after) {
+        const int o = f.order;
+        if (x.max_order_stamp[o] != x.stamp) {
+          x.max_order_stamp[o] = x.stamp;
+          x.max_orders.push_back(o);
+          x.raised_tardiness[o] = 0;
+          x.raised_completion[o] = INT64_MIN;
+          x.lost_tardiness[o] = 0;
+          x.lost_completion[o] = 0;
+        }
+        x.raised_tardiness[o] = std::max(x.raised_tardiness[o], tardiness_after);
+        x.raised_completion[o] = std::max(x.raised_completion[o], completion_after);
+        if (tardiness_after < tardiness_before && tardiness_before == x.order_tardiness[o]) {
+          x.lost_tardiness[o] = 1;
+        }
+        if (completion_after < completion_before && completion_before == x.order_completion[o]) {
+          x.lost_completion[o] = 1;
         }
       }
     }
@@ -768,7 +811,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
       const bool late_now = f.cet < c;
       if (late_now != (x.late_ref[j] != 0)) flag |= kLateDeviates;
       if (late_now && x.late_ref[j] == 0) flag |= kNewlyLate;
-      x.new_flags[i] = static_cast<char>(flag);
+      r.new_flags[i] = static_cast<char>(flag);
       const int changed = flag ^ x.flags[j];
       if (changed != 0) {
         x.touch_order(f.order);
@@ -798,6 +841,8 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
   for (int m : x.setup_machines) {
     const int before = x.setups[m];
     const int after = before + x.setup_delta[m];
+    if (after != before) r.setup_changes.push_back({m, after - before});
+    x.setup_delta[m] = 0;
     t.setups += after - before;
     if (with_freeze_) {
       const int ref = (*frozen_.setups)[m];
@@ -806,20 +851,27 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
     }
   }
   for (int o : x.max_orders) {
-    const auto [tardiness, completion] = x.order_maxima(o);
-    if (tardiness != x.order_tardiness[o]) x.tardiness_changes.push_back({o, tardiness});
-    if (completion != x.order_completion[o]) x.completion_changes.push_back({o, completion});
+    // An order's largest value needs its jobs only when a job that held it
+    // dropped below it.
+    int64_t tardiness = std::max(x.order_tardiness[o], x.raised_tardiness[o]);
+    int64_t completion = std::max(x.order_completion[o], x.raised_completion[o]);
+    if (x.lost_tardiness[o] != 0 || x.lost_completion[o] != 0) {
+      std::tie(tardiness, completion) = x.order_maxima(o);
+    }
+    if (tardiness != x.order_tardiness[o]) r.tardiness_changes.push_back({o, tardiness});
+    if (completion != x.order_completion[o]) r.completion_changes.push_back({o, completion});
   }
-  x.new_totals = t;
-  x.new_max_tardiness = max_after(x.tardiness, x.tardiness_changes);
-  x.new_max_completion = max_after(x.completion_max, x.completion_changes);
+  x.setup_machines.clear();
+  r.totals = t;
+  const int64_t max_tardiness = max_after(x.tardiness, r.tardiness_changes);
+  const int64_t max_completion = max_after(x.completion_max, r.completion_changes);
 
   values.n_of_Late_Orders = saturate(t.late_orders);
   values.n_of_Late_Jobs = saturate(t.late_jobs);
   values.sumTardiness = saturate(t.sum_tardiness);
-  values.max_Tardiness = saturate(std::max<int64_t>(0, x.new_max_tardiness));
+  values.max_Tardiness = saturate(std::max<int64_t>(0, max_tardiness));
   values.n_of_Setup = saturate(t.setups);
-  values.Completion_Time = t.scheduled > 0 ? static_cast<int>(x.new_max_completion) : 0;
+  values.Completion_Time = t.scheduled > 0 ? static_cast<int>(max_completion) : 0;
   values.sumAbsLateness = saturate(t.sum_abs_lateness);
   values.n_of_Early_Starting_Jobs = saturate(t.early_jobs);
   values.sumEarly_Startness = saturate(t.sum_early);
@@ -832,69 +884,83 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
 void MoveEvaluator::undo() {
   Impl& x = *impl_;
   working_.copy_rows(current_, changes_);
-  for (const auto& [m, p] : x.retimed) working_.timing(m)[p] = current_.timing(m)[p];
-  x.retimed.clear();
+  for (const auto& [m, p] : x.result.retimed) working_.timing(m)[p] = current_.timing(m)[p];
+  x.result.clear();
   changes_.clear();
   x.hash_valid = false;
 }
 
+void MoveEvaluator::take_hashes() {
+  Impl& x = *impl_;
+  working_hash();
+  x.result.hashes.clear();
+  for (int m : changes_.machines()) x.result.hashes.push_back({m, x.new_hashes[m]});
+  x.result.hash = x.working_hash;
+}
+
 void MoveEvaluator::keep_move() {
+  Impl& x = *impl_;
+  take_hashes();
   kept_rows_.clear();
   kept_rows_.add(changes_);
   kept_.copy_rows(working_, changes_);
+  x.kept = x.result;
+  x.kept.records.resize(x.kept.retimed.size());
+  for (size_t i = 0; i < x.kept.retimed.size(); ++i) {
+    const auto [m, p] = x.kept.retimed[i];
+    x.kept.records[i] = working_.timing(m)[p];
+  }
   kept_valid_ = true;
 }
 
-void MoveEvaluator::absorb() {
+void MoveEvaluator::apply(const MoveResult& r, const SearchSolution* timing_source) {
   Impl& x = *impl_;
-  working_hash();
-  current_.copy_rows(working_, changes_);
-  for (const auto& [m, p] : x.retimed) current_.timing(m)[p] = working_.timing(m)[p];
-  for (size_t i = 0; i < x.affected.size(); ++i) {
-    const int j = x.affected[i];
+  for (size_t i = 0; i < r.retimed.size(); ++i) {
+    const auto [m, p] = r.retimed[i];
+    current_.timing(m)[p] = timing_source != nullptr ? timing_source->timing(m)[p] : r.records[i];
+  }
+  for (size_t i = 0; i < r.affected.size(); ++i) {
+    const int j = r.affected[i];
     const JobFacts& f = x.facts[j];
     const bool was = x.scheduled[j] != 0;
-    const bool sched = x.new_sched[i] != 0;
-    const bool late_before = was && share_of(f, x.completion[j], x.start[j]).late;
-    const bool late_after = sched && share_of(f, x.new_c[i], x.new_s[i]).late;
+    const bool sched = r.new_sched[i] != 0;
+    const bool late_before = was && x.shares[j].late;
+    x.shares[j] = sched ? share_of(f, r.new_c[i], r.new_s[i]) : JobShare{};
+    const bool late_after = sched && x.shares[j].late;
     if (late_after != late_before) x.order_late[f.order] += late_after ? 1 : -1;
-    x.completion[j] = x.new_c[i];
-    x.start[j] = x.new_s[i];
+    x.completion[j] = r.new_c[i];
+    x.start[j] = r.new_s[i];
     x.scheduled[j] = static_cast<char>(sched);
     const bool was_late = x.late[j] != 0;
-    const bool now_late = x.new_c[i] > f.cet;
+    const bool now_late = r.new_c[i] > f.cet;
     if (was_late != now_late) {
       x.late[j] = now_late ? 1 : 0;
       x.late_count.add(j, now_late ? 1 : -1);
       x.late_total += now_late ? 1 : -1;
     }
     if (with_freeze_) {
-      const int changed = x.new_flags[i] ^ x.flags[j];
+      const int changed = r.new_flags[i] ^ x.flags[j];
       for (int kind = 0; kind < kOrderKinds; ++kind) {
         if ((changed >> kind) & 1) {
           x.order_kind[static_cast<size_t>(f.order) * kOrderKinds + kind] +=
-              ((x.new_flags[i] >> kind) & 1) ? 1 : -1;
+              ((r.new_flags[i] >> kind) & 1) ? 1 : -1;
         }
       }
-      x.flags[j] = x.new_flags[i];
+      x.flags[j] = r.new_flags[i];
     }
   }
-  for (const auto& [o, v] : x.tardiness_changes) {
+  for (const auto& [o, v] : r.tardiness_changes) {
     x.order_tardiness[o] = v;
     x.tardiness.set(o, v);
   }
-  for (const auto& [o, v] : x.completion_changes) {
+  for (const auto& [o, v] : r.completion_changes) {
     x.order_completion[o] = v;
     x.completion_max.set(o, v);
   }
-  for (int m : x.setup_machines) {
-    x.setups[m] += x.setup_delta[m];
-    x.setup_delta[m] = 0;
-  }
-  x.setup_machines.clear();
-  for (int m : changes_.machines()) x.hashes[m] = x.new_hashes[m];
-  current_hash_ = x.working_hash;
-  x.totals = x.new_totals;
+  for (const auto& [m, d] : r.setup_changes) x.setups[m] += d;
+  for (const auto& [m, h] : r.hashes) x.hashes[m] = h;
+  current_hash_ = r.hash;
+  x.totals = r.totals;
   OBJ_VALUE& v = current_values_;
   v.n_of_Late_Orders = saturate(x.totals.late_orders);
   v.n_of_Late_Jobs = saturate(x.totals.late_jobs);
@@ -909,25 +975,33 @@ void MoveEvaluator::absorb() {
   if (with_freeze_) {
     for (int k = 1; k <= kDeviations; ++k) v.deviation[k] = saturate(x.totals.deviation[k]);
   }
-  x.retimed.clear();
-  changes_.clear();
   x.hash_valid = false;
 }
 
 void MoveEvaluator::accept() {
-  absorb();
+  Impl& x = *impl_;
+  take_hashes();
+  current_.copy_rows(working_, changes_);
+  apply(x.result, &working_);
+  x.result.clear();
+  changes_.clear();
   kept_valid_ = false;
 }
 
 void MoveEvaluator::commit_kept() {
   if (!kept_valid_) return;
-  changes_.add(kept_rows_);
+  Impl& x = *impl_;
   working_.copy_rows(kept_, kept_rows_);
-  OBJ_VALUE scratch;
-  evaluate(scratch);
-  absorb();
+  for (size_t i = 0; i < x.kept.retimed.size(); ++i) {
+    const auto [m, p] = x.kept.retimed[i];
+    working_.timing(m)[p] = x.kept.records[i];
+  }
+  current_.copy_rows(kept_, kept_rows_);
+  apply(x.kept, nullptr);
   kept_valid_ = false;
 }
+
+MoveEvaluator::Counts MoveEvaluator::counts() const { return impl_->counts; }
 
 void MoveEvaluator::build_late_jobs() {
   Impl& x = *impl_;

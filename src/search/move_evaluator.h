@@ -117,6 +117,15 @@ class MoveEvaluator {
   // L is 0.
   int draw_late_job(Random& rng) const;
 
+  // What the evaluations did so far: moves evaluated, positions visited and
+  // tasks timed by the timing rules (the rest kept their times).
+  struct Counts {
+    int64_t evaluations = 0;
+    int64_t visited = 0;
+    int64_t timed = 0;
+  };
+  Counts counts() const;
+
   // Puts the job, which has no route in current, on the given route, step l
   // on machines[l] at position positions[l] (1..count+1 at the time it is
   // placed), evaluates and undoes the move. The working solution must be
@@ -127,8 +136,13 @@ class MoveEvaluator {
 
  private:
   struct Impl;
-  // The current solution becomes the working one (after evaluate).
-  void absorb();
+  struct MoveResult;
+  // Records the working solution's sequence hashes with the last evaluation.
+  void take_hashes();
+  // Applies an evaluated move to current's times and totals; its rows must
+  // have been copied. The new records come from timing_source, or from the
+  // move when null.
+  void apply(const MoveResult& move, const SearchSolution* timing_source);
   void build_late_jobs();
 
   const Problem& problem_;

@@ -150,7 +150,7 @@ RescheduleStart prepare_reschedule_start(Rescheduler& rescheduler, Problem& prob
     reference.compute_objectives(reference_shop.values, records);
   });
   std::vector<int> reference_setups = setups_per_machine(reference);
-  SearchSolution initial(problem, rescheduler.released_shop()->sch);
+  SearchSolution initial(rescheduler.released_shop()->sch);
   RescheduleStart start{std::move(reference), &reference_shop, std::move(reference_setups),
                         std::move(initial), OBJ_VALUE{}};
   evaluate_rescheduled(start.initial, start.values, problem, start, freeze_time);

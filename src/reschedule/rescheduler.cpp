@@ -88,7 +88,7 @@ void Rescheduler::environment_modified(Problem& problem, ProcessState& state) {
 
 SearchSolution Rescheduler::prepare_initial_state(Problem& problem, ProcessState& state,
                                                   FreezeOrder order, int freeze_time) {
-  SearchSolution reference(problem, released_->sch);
+  SearchSolution reference(released_->sch);
   if (order == FreezeOrder::kFreezeThenModify) {
     // The shop worked to the released plan, under the data as released,
     // until the freeze time.

@@ -1,6 +1,7 @@
 #include "search/move_evaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <sstream>
@@ -150,7 +151,8 @@ class CountTree {
 
 // The largest value once the leaves take the changed values: without a
 // tree update unless a changed leaf held the largest value.
-int64_t max_after(MaxTree& tree, const std::vector<std::pair<int, int64_t>>& changes) {
+int64_t max_after(MaxTree& tree, const std::vector<std::pair<int, int64_t>>& changes,
+                  std::vector<int64_t>& old) {
   const int64_t before = tree.max();
   int64_t largest = INT64_MIN;
   bool held = false;
@@ -159,8 +161,7 @@ int64_t max_after(MaxTree& tree, const std::vector<std::pair<int, int64_t>>& cha
     largest = std::max(largest, v);
   }
   if (!held) return std::max(before, largest);
-  std::vector<int64_t> old;
-  old.reserve(changes.size());
+  old.clear();
   for (const auto& [i, v] : changes) {
     old.push_back(tree.get(i));
     tree.set(i, v);
@@ -254,6 +255,9 @@ struct MoveEvaluator::Impl {
   std::vector<int> frozen_tasks;
   std::vector<int> rank, machine_at_rank;
   std::vector<char> start_group;
+  // Route lengths by route number; numbers past the routes (there are none
+  // in a solution) read 0.
+  std::array<int, 32> route_length{};
 
   // The current solution's per-job, per-order and per-machine shares.
   std::vector<int> completion, start;  // completion: the record's value for jobs without route
@@ -297,6 +301,7 @@ struct MoveEvaluator::Impl {
   std::vector<int> order_delta;  // per order x (1 + 4)
   std::vector<int> order_stamp;
   std::vector<int> touched_orders;
+  std::vector<int64_t> tree_scratch;
   std::vector<uint64_t> new_hashes;  // per machine, for the machines changed
   bool hash_valid = false;
   uint64_t working_hash = 0;
@@ -402,6 +407,9 @@ void MoveEvaluator::reset(const SearchSolution& start) {
     x.machines.emplace_back(p.Machines[m]);
     x.frozen_tasks[m] = with_freeze_ ? p.Machines[m].frozen_tasks : 0;
     x.start_group[m] = is_start_group(p.Machines[m].group) ? 1 : 0;
+  }
+  for (int route = 1; route <= kRoutes; ++route) {
+    x.route_length[static_cast<size_t>(route)] = route_length(route);
   }
   x.rank.assign(static_cast<size_t>(M) + 1, 0);
   x.machine_at_rank.assign(static_cast<size_t>(M), 0);
@@ -641,20 +649,25 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
       const MachineView& machine = x.machines[static_cast<size_t>(m)];
       const int frozen = x.frozen_tasks[m];
       const bool start_group = x.start_group[m] != 0;
+      const int* cur_seq = current_.sequence(m);
+      const TimingRecord* cur_rec = current_.timing(m);
       CalendarCursor cursor;
       size_t pi = 0;
       int p = pend.empty() ? INT_MAX : pend[0];
       if (from < p) p = from;
       int setup_change = 0;
       while (p <= n) {
-        const TimingRecord old = rec[p];  // what stood at this position
+        // What stood at this position.
+        const int old_end = rec[p].EndT;
+        const int old_setup = rec[p].Setup;
         const int j = seq[p];
         const int l = steps[p];
         const int* a = working_.assignment(j);
         // The same task (job, step and machine) in current, when it was there.
         const int* ca = current_.assignment(j);
-        const int p0 = l <= route_length(ca[0]) && ca[l] == m ? current_.position_of(j)[l] : 0;
-        const TimingRecord* before = p0 > 0 ? &current_.timing(m)[p0] : nullptr;
+        const int* cpos = current_.position_of(j);
+        const int p0 = l <= x.route_length[ca[0] & 31] && ca[l] == m ? cpos[l] : 0;
+        const TimingRecord* before = p0 > 0 ? &cur_rec[p0] : nullptr;
         if (with_freeze_ && p <= frozen) {
           rec[p] = reference.at(m, p);
         } else {
@@ -668,12 +681,11 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
           bool same_inputs = before != nullptr && !(with_freeze_ && p0 <= frozen) &&
                              (p > 1) == (p0 > 1) && first_task == (start_group || ca[1] == m);
           if (same_inputs && !first_task) {
-            same_inputs =
-                pred_end == current_.timing(ca[l - 1])[current_.position_of(j)[l - 1]].EndT;
+            same_inputs = pred_end == current_.timing(ca[l - 1])[cpos[l - 1]].EndT;
           }
           if (same_inputs && p > 1) {
-            same_inputs = rec[p - 1].EndT == current_.timing(m)[p0 - 1].EndT &&
-                          prev_setup_type == x.facts[current_.sequence(m)[p0 - 1]].setup_type;
+            same_inputs = rec[p - 1].EndT == cur_rec[p0 - 1].EndT &&
+                          prev_setup_type == x.facts[cur_seq[p0 - 1]].setup_type;
           }
           if (same_inputs) {
             rec[p] = *before;
@@ -697,12 +709,12 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
           }
         }
         r.retimed.push_back({m, p});
-        if (p <= n_old) setup_change -= old.Setup == 1;
+        if (p <= n_old) setup_change -= old_setup == 1;
         setup_change += rec[p].Setup == 1;
         if (before == nullptr || rec[p].StartT != before->StartT || rec[p].EndT != before->EndT) {
           x.affect(j);
         }
-        if ((before == nullptr || rec[p].EndT != before->EndT) && l < route_length(a[0])) {
+        if ((before == nullptr || rec[p].EndT != before->EndT) && l < x.route_length[a[0] & 31]) {
           // The route successor waits for this task: it is timed again.
           const int m2 = a[l + 1];
           if (x.rank[m2] <= rank) {
@@ -713,7 +725,7 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
         // The next position when its task or its machine predecessor's end
         // changed, else the next one waiting.
         int next = INT_MAX;
-        if (rec[p].EndT != old.EndT || (p + 1 >= from && p + 1 <= through)) {
+        if (rec[p].EndT != old_end || (p + 1 >= from && p + 1 <= through)) {
           next = p + 1;
         } else {
           while (pi < pend.size() && pend[pi] <= p) ++pi;
@@ -863,8 +875,8 @@ void MoveEvaluator::evaluate(OBJ_VALUE& values) {
   }
   x.setup_machines.clear();
   r.totals = t;
-  const int64_t max_tardiness = max_after(x.tardiness, r.tardiness_changes);
-  const int64_t max_completion = max_after(x.completion_max, r.completion_changes);
+  const int64_t max_tardiness = max_after(x.tardiness, r.tardiness_changes, x.tree_scratch);
+  const int64_t max_completion = max_after(x.completion_max, r.completion_changes, x.tree_scratch);
 
   values.n_of_Late_Orders = saturate(t.late_orders);
   values.n_of_Late_Jobs = saturate(t.late_jobs);

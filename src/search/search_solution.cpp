@@ -154,18 +154,11 @@ SearchSolution::SearchSolution(int orders, int jobs, int machines,
   fill_from_arrays(*this, J_A, M_wload);
 }
 
-SearchSolution::SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
-                               const std::vector<CountedList>& M_wload)
-    : SearchSolution(problem.N_Order, problem.N_Job, problem.N_Machine, J_A, M_wload) {}
-
 SearchSolution::SearchSolution(const SCH& schedule)
     : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
   lay_out(counts_of(schedule));
   fill_from_schedule(*this, schedule);
 }
-
-SearchSolution::SearchSolution(const Problem& /*problem*/, const SCH& schedule)
-    : SearchSolution(schedule) {}
 
 SearchSolution::SearchSolution(const SearchSolution& other)
     : SearchSolution(other.n_orders_, other.n_jobs_, other.n_machines_) {

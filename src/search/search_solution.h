@@ -57,11 +57,8 @@ class SearchSolution {
   // From the assignment arrays (J_A rows, M_wload counted lists).
   SearchSolution(int orders, int jobs, int machines, const std::vector<JobAssignment>& J_A,
                  const std::vector<CountedList>& M_wload);
-  SearchSolution(const Problem& problem, const std::vector<JobAssignment>& J_A,
-                 const std::vector<CountedList>& M_wload);
   // From a linked schedule.
   explicit SearchSolution(const SCH& schedule);
-  SearchSolution(const Problem& problem, const SCH& schedule);
   // Copies everything but the timing records.
   SearchSolution(const SearchSolution& other);
   SearchSolution& operator=(const SearchSolution&) = delete;

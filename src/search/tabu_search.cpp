@@ -60,7 +60,7 @@ SearchSolution starting_solution(Problem& problem, ProcessState& state, UserInte
   if (ui.ask("Would You like to reload the last Sch values?") &&
       schedule_fits(state.current_schedule, problem)) {
     if (log != nullptr) *log << "\nInitialize with last schedule!\n";
-    return SearchSolution(problem, state.current_schedule);
+    return SearchSolution(state.current_schedule);
   }
   if (log != nullptr) *log << "Initialize with random values!\n";
   return random_start(problem, rng);

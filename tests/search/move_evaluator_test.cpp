@@ -127,7 +127,7 @@ struct Shop {
 void freeze(Shop& shop, std::mt19937& rng, const std::vector<JobAssignment>& J_A,
             const std::vector<CountedList>& M_wload) {
   Problem& p = shop.p;
-  shop.reference = std::make_unique<SearchSolution>(p, J_A, M_wload);
+  shop.reference = std::make_unique<SearchSolution>(p.N_Order, p.N_Job, p.N_Machine, J_A, M_wload);
   shop.reference->evaluate(p);
   OBJ_VALUE ref_values;
   shop.reference->compute_objectives(ref_values, p);
@@ -209,7 +209,7 @@ void run_moves(Shop& shop, std::mt19937& rng, int moves, int& retimed_total, int
   std::vector<CountedList> M_wload;
   random_placement(p, pick(rng, 0, 1000), rng, J_A, M_wload);
   if (chance(rng, 0.5) && !shop.frozen) freeze(shop, rng, J_A, M_wload);
-  SearchSolution start(p, J_A, M_wload);
+  SearchSolution start(p.N_Order, p.N_Job, p.N_Machine, J_A, M_wload);
   ASSERT_TRUE(evaluates_incrementally(p, start));
   MoveEvaluator evaluator(p, shop.frozen ? &shop.frozen_reference : nullptr);
   evaluator.reset(start);
@@ -295,7 +295,7 @@ TEST(MoveEvaluator, InsertionIsEvaluatedAndUndone) {
     std::vector<JobAssignment> J_A;
     std::vector<CountedList> M_wload;
     random_placement(p, n, rng, J_A, M_wload);
-    SearchSolution start(p, J_A, M_wload);
+    SearchSolution start(p.N_Order, p.N_Job, p.N_Machine, J_A, M_wload);
     MoveEvaluator evaluator(p);
     evaluator.reset(start);
     // Take a job out and make that the current solution.

@@ -10,7 +10,7 @@
 
 #include "common/random.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/operators.h"
 #include "search/search_solution.h"
 

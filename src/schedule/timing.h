@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "problem/problem.h"
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
 #include "schedule/timing_rules.h"
-#include "search/obj_value.h"
 
 namespace vema {
 

@@ -291,7 +291,7 @@ struct MoveEvaluator::Impl {
   std::vector<int> setup_machines;
   std::vector<int> affected_stamp;
   std::vector<int> affected_at;  // index in affected
-  std::vector<int> max_orders;  // orders whose largest values may change
+  std::vector<int> max_orders;   // orders whose largest values may change
   std::vector<int> max_order_stamp;
   // Per order in max_orders: the largest new values of its changed jobs,
   // and whether a changed job held the order's largest value.

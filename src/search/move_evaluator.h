@@ -29,7 +29,7 @@
 
 #include "common/random.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/search_solution.h"
 
 namespace vema {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
-#include "search/obj_value.h"
 #include "search/operators.h"
 
 namespace vema {

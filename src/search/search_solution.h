@@ -12,9 +12,9 @@
 
 #include "common/random.h"
 #include "problem/problem.h"
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
 #include "schedule/timing.h"
-#include "search/obj_value.h"
 
 namespace vema {
 

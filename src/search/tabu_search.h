@@ -11,8 +11,8 @@
 #include "common/random.h"
 #include "common/user_interface.h"
 #include "problem/problem.h"
+#include "schedule/objectives.h"
 #include "schedule/timing.h"
-#include "search/obj_value.h"
 #include "search/process_state.h"
 #include "search/search_solution.h"
 

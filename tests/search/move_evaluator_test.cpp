@@ -19,9 +19,12 @@
 #include "reschedule/frozen_operators.h"
 #include "reschedule/reschedule_search.h"
 #include "reschedule/shop.h"
+#include "scripted_ui.h"
 #include "search/operators.h"
 #include "search/random_shops.h"
 #include "search/tabu_list.h"
+#include "search/tabu_search.h"
+#include "temp_dir.h"
 
 namespace vema {
 namespace {
@@ -324,6 +327,63 @@ TEST(MoveEvaluator, InsertionIsEvaluatedAndUndone) {
     EXPECT_FALSE(evaluator.moved());
     EXPECT_EQ(route_length(evaluator.working_view().assignment(job)[0]), 0);
   }
+}
+
+TEST(MoveEvaluator, TakesOnlySolutionsItCanEvaluateExactly) {
+  Problem p = testing::example_problem("busy_shop.sif");
+  FixedClock clock;
+  Random rng(clock);
+  SearchSolution s(p);
+  s.random_assignment(p, rng);
+  EXPECT_TRUE(evaluates_incrementally(p, s));
+
+  // A job left without a route although its order has one keeps, in a full
+  // evaluation, whatever times an earlier evaluation left in its record.
+  SearchSolution unplaced(s);
+  remove_job(unplaced, 3);
+  EXPECT_FALSE(evaluates_incrementally(p, unplaced));
+
+  // Jobs of one order must be numbered together.
+  Problem shuffled = p;
+  std::swap(shuffled.Jobs[1].O_ID, shuffled.Jobs[p.N_Job].O_ID);
+  EXPECT_FALSE(evaluates_incrementally(shuffled, s));
+}
+
+// A run whose start has a job without a route must give what the full
+// path gives: it takes the full engine.
+TEST(MoveEvaluator, RunFromASolutionWithAnUnplacedJobMatchesTheFullPath) {
+  std::string logs[2];
+  for (int i = 0; i < 2; ++i) {
+    Problem p = testing::example_problem("busy_shop.sif");
+    FixedClock clock;
+    Random rng(clock);
+    rng.set_fixed_seed(5);
+    SearchSolution s(p);
+    s.random_assignment(p, rng);
+    remove_job(s, 3);
+    std::vector<JobAssignment> J_A;
+    std::vector<CountedList> M_wload;
+    s.export_arrays(J_A, M_wload);
+    testing::TempDir dir;
+    ProcessState state;
+    state.log_file = dir.file("run.txt");
+    state.run.steps = 60;
+    state.run.loops_per_step = 20;
+    state.engine = i == 0 ? SearchEngine::kIncremental : SearchEngine::kFull;
+    state.current_schedule.build_from_assignment(p.N_Order, p.N_Job, p.N_Machine, J_A, M_wload);
+    p.first_run = false;
+    testing::ScriptedUi ui;
+    ui.answers.push_back(true);  // reload the schedule
+    ASSERT_EQ(run_tabu_search(p, state, ui, rng), 1);
+    std::ostringstream out;
+    out << state.status.log_text;
+    for (int j = 1; j <= p.N_Job; ++j) out << ' ' << p.Jobs[j].start << ' ' << p.Jobs[j].completion;
+    for (int o = 1; o <= p.N_Order; ++o) {
+      out << ' ' << p.Orders[o].order_start << ' ' << p.Orders[o].order_end;
+    }
+    logs[i] = out.str();
+  }
+  EXPECT_EQ(logs[0], logs[1]);
 }
 
 }  // namespace

@@ -130,6 +130,23 @@ TEST_F(TabuListTest, RecycledEntriesForgetTheirOldSequences) {
   EXPECT_TRUE(list.contains(empty));
 }
 
+TEST_F(TabuListTest, ClearedListForgetsEverythingAndTakesNewEntries) {
+  const std::vector<SearchSolution> s = distinct_solutions(6);
+  TABULIST list;
+  for (int i = 0; i < 4; ++i) list.add(list.make_entry(s[i]));
+  list.clear();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.head(), nullptr);
+  EXPECT_EQ(list.tail(), nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(list.contains(s[i])) << i;
+  remember(list, s[4], 2);
+  remember(list, s[5], 2);
+  EXPECT_TRUE(list.contains(s[4]));
+  EXPECT_TRUE(list.contains(s[5]));
+  EXPECT_FALSE(list.contains(s[0]));
+  EXPECT_EQ(list.count(), 2);
+}
+
 TEST_F(TabuListTest, SameJobsInAnotherOrderAreDifferent) {
   SearchSolution a = solution(4);
   int m = 1;

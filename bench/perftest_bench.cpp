@@ -1,6 +1,7 @@
 // The performance test's 10 iterations on the generator-default problem
-// (`vema generate --seed 7`), with shortened searches (50 steps of 20
-// neighbours, no early automatic stop), on 1 and on 2 threads, the same
+// (`vema generate --seed 7`) with the scheduler window's default search
+// parameters (2000 steps of 100 neighbours, tabu list of 150, automatic
+// stop after 20 steps without improvement), on 1 and on 2 threads, the same
 // work in both. Each run reports its wall time and the processor time of
 // the whole process. The 2-thread run reports its speed-up over the
 // 1-thread run in wall time ("speedup_wall", which approaches the number of
@@ -32,10 +33,6 @@ void BM_PerfTest10Iterations(benchmark::State& bench) {
   const int threads = static_cast<int>(bench.range(0));
   vema::Problem problem = vema::bench::default_size_problem();
   vema::ProcessState state;
-  state.run.steps = 50;
-  state.run.loops_per_step = 20;
-  state.run.min_loop = 10;
-  state.run.max_steps_without_improvement = 9999;
   state.log_file = vema::bench::temp_log_path("vema_perftest_bench");
   FixedClock clock;
   QuietUi ui;

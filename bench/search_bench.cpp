@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench_support.h"
 #include "common/random.h"
@@ -105,15 +106,32 @@ BENCHMARK(BM_DefaultSearch)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// One neighbour as the run makes it, on a random solution of the problem
-// with a full tabu list: roulette, operator (with the late-job pick), tabu
-// test, remembering, evaluation and undo. Arg 1 makes it the full way
-// (copy of the current solution, evaluation of the copy for the late-job
-// pick, full hash and evaluation), arg 0 the incremental way.
+// A solution as a run stands on it after a while: the best of a quiet
+// search (the automatic stop after 20 steps without improvement) from a
+// random solution. Arg 1 of BM_Neighbour starts from the random solution
+// itself (the start of a run, where moves shift the most tasks).
+vema::SearchSolution searched_solution(vema::Problem& problem) {
+  vema::SearchSolution s = random_solution(problem, 3);
+  vema::ProcessState ps;
+  vema::bench::QuietUi ui;
+  FixedClock clock;
+  vema::Random rng(clock);
+  rng.set_fixed_seed(4);
+  vema::run_one_search(2000, 100, 10, 20, s, problem, ps, ui, rng);
+  return s;
+}
+
+// One neighbour as the run makes it, with a full tabu list: roulette,
+// operator (with the late-job pick), tabu test, remembering, evaluation and
+// undo. full:1 makes it the full way (copy of the current solution,
+// evaluation of the copy for the late-job pick, full hash and evaluation),
+// full:0 the incremental way; start:0 is a searched solution, start:1 a
+// random one.
 void BM_Neighbour(benchmark::State& state) {
   const bool full = state.range(0) == 1;
   vema::Problem problem = default_size_problem();
-  const vema::SearchSolution start = random_solution(problem, 3);
+  const vema::SearchSolution start =
+      state.range(1) == 1 ? random_solution(problem, 3) : searched_solution(problem);
   FixedClock clock;
   vema::Random rng(clock);
   rng.seed(5);
@@ -125,6 +143,10 @@ void BM_Neighbour(benchmark::State& state) {
   evaluator.reset(start);
   vema::SearchSolution current(start), working(start);
   current.evaluate(problem);
+  // The tabu list's copies of the current solution's machines, which the
+  // incremental way's views share.
+  std::vector<int> copies(static_cast<size_t>(problem.N_Machine) + 1, 0);
+  for (int m = 1; m <= problem.N_Machine; ++m) copies[m] = tabu.store().store(start.sequence(m));
   int64_t neighbours = 0;
   double evaluate_seconds = 0;
   const auto one = [&] {
@@ -146,11 +168,12 @@ void BM_Neighbour(benchmark::State& state) {
           k, w, problem, rng, workspace,
           [&](vema::SearchSolution&) { return evaluator.draw_late_job(rng); });
       const uint64_t hash = evaluator.working_hash();
-      if (!kept || tabu.contains(w, hash)) {
+      const vema::SequenceView view{&w, &copies, &evaluator.changes()};
+      if (!kept || tabu.contains(view, hash)) {
         evaluator.undo();
         return;
       }
-      tabu.remember(w, hash, 150);
+      tabu.remember(view, hash, 150);
       const double begin = thread_cpu_seconds();
       evaluator.evaluate(values);
       evaluate_seconds += thread_cpu_seconds() - begin;
@@ -179,7 +202,13 @@ void BM_Neighbour(benchmark::State& state) {
     state.counters["ns_per_retimed_task"] = timed > 0 ? 1e9 * evaluate_seconds / timed : 0;
   }
 }
-BENCHMARK(BM_Neighbour)->ArgName("full")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Neighbour)
+    ->ArgNames({"full", "start"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A full tabu list of neighbours of one random solution, and a neighbour
 // that is not in it: the state of every membership test once a run is going.

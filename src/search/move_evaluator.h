@@ -83,8 +83,10 @@ class MoveEvaluator {
   // row a building block writes is tracked.
   SearchSolution& working() { return working_; }
   const SearchSolution& working_view() const { return working_; }
-  // Whether the working solution has been changed since the last undo.
+  // Whether the working solution has been changed since the last undo, and
+  // the rows it changed.
   bool moved() const { return !changes_.empty(); }
+  const ChangeSet& changes() const { return changes_; }
   // Sequence hash of the working solution.
   uint64_t working_hash();
   // Times the working solution where the move changed it and writes its

@@ -108,6 +108,17 @@ struct TabuRun {
     }
     if (!evaluator_) evaluator_ = std::make_unique<MoveEvaluator>(problem_, moves.frozen());
     evaluator_->reset(best);
+    // The tabu list keeps a copy of each machine of the current solution;
+    // a neighbour's view shares them for the machines it did not change.
+    SequenceStore& store = tabu.store();
+    for (int m = 1; m < static_cast<int>(current_copies_.size()); ++m) {
+      store.release(current_copies_[m]);
+    }
+    const SearchSolution& current = evaluator_->current();
+    current_copies_.assign(static_cast<size_t>(current.n_machines()) + 1, 0);
+    for (int m = 1; m <= current.n_machines(); ++m) {
+      current_copies_[m] = store.store(current.sequence(m));
+    }
     since_best_.resize(problem_.N_Machine, problem_.N_Job);
     if (engine == SearchEngine::kChecked) {
       if (!scratch_) scratch_ = std::make_unique<SearchSolution>(best);
@@ -140,11 +151,12 @@ struct TabuRun {
         continue;
       }
       const uint64_t hash = e.working_hash();
-      if (tabu.contains(w, hash)) {
+      const SequenceView view{&w, &current_copies_, &e.changes()};
+      if (tabu.contains(view, hash)) {
         e.undo();
         continue;
       }
-      tabu.remember(w, hash, tabu_size);
+      tabu.remember(view, hash, tabu_size);
       e.evaluate(neighbour_values);
       if (engine == SearchEngine::kChecked) check_neighbour(hash);
       ++evaluated;
@@ -168,6 +180,11 @@ struct TabuRun {
     } else if (evaluator_->has_kept()) {
       since_best_.add(evaluator_->kept_rows());
       evaluator_->commit_kept();
+      SequenceStore& store = tabu.store();
+      for (int m : evaluator_->kept_rows().machines()) {
+        store.release(current_copies_[m]);
+        current_copies_[m] = store.store(evaluator_->current().sequence(m));
+      }
       if (engine == SearchEngine::kChecked) check_current("after the step");
     }
     // Before any neighbour of the run was taken there is no operator to credit.
@@ -356,6 +373,7 @@ struct TabuRun {
   std::unique_ptr<FullPath> full_;
   std::unique_ptr<MoveEvaluator> evaluator_;
   ChangeSet since_best_;                     // rows of current that best does not have yet
+  std::vector<int> current_copies_;          // the tabu list's copies of current's machines
   std::unique_ptr<SearchSolution> scratch_;  // the checks' full evaluations
 };
 

@@ -10,6 +10,7 @@
 // run the test with VEMA_RECORD_REGRESSION=1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -98,13 +99,29 @@ std::string record_times(const Problem& p) {
   return d.text();
 }
 
+// The schedule file's text; a long one (a generated problem's) by its
+// digest and number of lines.
+std::string schedule_text(const SCH& schedule) {
+  const std::string text = schedule_file_text(schedule);
+  if (text.size() <= 8000) return text;
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3ULL;
+  }
+  std::ostringstream out;
+  out << "digest " << std::hex << std::setw(16) << std::setfill('0') << h << std::dec << " lines "
+      << std::count(text.begin(), text.end(), '\n') << '\n';
+  return out.str();
+}
+
 // What a finished run leaves: its log, the published schedule and values,
 // what it showed and the record times.
 std::string run_outputs(const ProcessState& state, const Problem& p) {
   const RunStatus& st = state.status;
   std::ostringstream out;
   out << "== log\n" << st.log_text << "\n== schedule\n";
-  if (state.current_schedule.has_arrays()) out << schedule_file_text(state.current_schedule);
+  if (state.current_schedule.has_arrays()) out << schedule_text(state.current_schedule);
   out << "== values\n";
   write_record(out, "current_values", state.current_values);
   out << "best_step " << st.best_step << '\n';

@@ -9,14 +9,18 @@
 //   ...
 //   evaluator.commit_kept();                  // current becomes the kept neighbour
 //
+// or, to take a move at once, evaluate() then accept().
+//
 // A move re-times, on each machine whose sequence it changed, the positions
-// from the first changed one on, and the route successors of every re-timed
-// task whose end moved, in the order of the full timing, stopping a chain
-// where a task's end comes out unchanged. The objective values are running
-// totals over the jobs, changed by the jobs whose times or placement the
-// move changed. The results equal a full evaluate and compute_objectives
-// (or the freeze-aware timing and the deviation measures) exactly; nothing
-// is written into the problem's job and order records.
+// from the first changed one on, and the route successors of every task
+// whose end moved, in the order of the full timing; a task whose inputs
+// (its machine predecessor's end and setup type, its route predecessor's
+// end) are those it had keeps its times, and a chain stops where a task's
+// end comes out unchanged. The objective values are running totals over
+// the jobs, changed by the jobs whose times or placement the move changed.
+// The results equal a full evaluate and compute_objectives (or the
+// freeze-aware timing and the deviation measures) exactly; nothing is
+// written into the problem's job and order records.
 //
 // The evaluator reads the problem and, for a rescheduling run, the
 // reference solution and snapshot records it is given; all must outlive it
@@ -70,7 +74,7 @@ class MoveEvaluator {
 
   // Starts from the solution (which must fit the problem; see
   // evaluates_incrementally): it is timed and evaluated from scratch.
-  // Reuses the evaluator's tables when the layout is the same.
+  // Reuses the evaluator's tables when the dimensions are the same.
   void reset(const SearchSolution& start);
 
   const SearchSolution& current() const { return current_; }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
-#include "search/obj_value.h"
 #include "search/operators.h"
 #include "search/search_memory.h"
 
@@ -22,6 +22,16 @@ struct RunParameters {
   int tabu_size = 150;                     // "TabuList size"; live during a run
   int max_steps_without_improvement = 20;  // "Max. steps imp.less:"
   int min_loop = 10;                       // "Min. loop:"
+};
+
+// How the tabu search runs evaluate their neighbours. The results are the
+// same; the full path and the side-by-side check are kept for the
+// benchmarks and the tests.
+enum class SearchEngine {
+  kIncremental,  // re-time and re-evaluate only what each move changed
+  kFull,         // copy, re-time and re-evaluate the whole solution for every neighbour
+  kChecked,      // incremental, every step checked against a full evaluation; the
+                 // first difference ends the run with std::logic_error
 };
 
 // Which run is going: it decides where the result window puts the log
@@ -79,6 +89,7 @@ class ProcessState {
   Priorities priorities;  // objective_priority and deviation_priority
   OperatorPriorities operator_priority = kDefaultOperatorPriorities;
   RunParameters run;
+  SearchEngine engine = SearchEngine::kIncremental;
   RunStatus status;
   bool stop_requested = false;
   // Folder of the program: the run log "__last_run__.txt" goes there.

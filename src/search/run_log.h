@@ -12,7 +12,7 @@
 
 #include "common/user_interface.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/operators.h"
 #include "search/process_state.h"
 

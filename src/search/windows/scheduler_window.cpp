@@ -273,7 +273,11 @@ void SchedulerWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void SchedulerWindow::load() {
+void SchedulerWindow::load() { load_from(std::nullopt); }
+
+void SchedulerWindow::load_file(const std::string& path) { load_from(path); }
+
+void SchedulerWindow::load_from(const std::optional<std::string>& path) {
   const QString remembered = status_->text();
   set_buttons_enabled(
       {objective_, method_, input_data_, test_, run_, load_, create_, close_, show_results_},
@@ -283,7 +287,8 @@ void SchedulerWindow::load() {
   FileDialogRequest dialog;
   dialog.initial_folder = state_.program_folder;
   dialog.filter = kInputFileFilter;
-  int result = load_input(problem_, ui_, dialog, nullptr);
+  int result =
+      path ? load_input_file(problem_, ui_, *path) : load_input(problem_, ui_, dialog, nullptr);
   if (result == kLoadCancelled) {
     result = remembered == QLatin1String(kLoaded) ? kLoadDone : kLoadRefused;
   }

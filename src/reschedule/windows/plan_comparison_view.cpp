@@ -41,10 +41,14 @@ PlanComparisonView::PlanComparisonView(QWidget* parent) : QWidget(parent) {
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // As large as its rows and columns, no larger.
+  table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  table_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(caption_);
-  layout->addWidget(table_, 1);
+  layout->addWidget(table_);
+  layout->addStretch(1);
 }
 
 void PlanComparisonView::set_rows(const std::vector<PlanComparisonRow>& rows) {

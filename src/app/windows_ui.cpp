@@ -2,9 +2,17 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "common/text_layout.h"
 #include "problem/windows/input_check_window.h"
 #include "search/process_state.h"
 #include "search/windows/objective_functions_window.h"
@@ -40,16 +48,58 @@ QWidget* WindowsUi::dialog_parent() const {
   return windows_.main;
 }
 
+namespace {
+
+// The widest a message line gets before the message breaks into lines:
+// half the desktop, within limits that keep a line easy to read.
+constexpr int kNarrowestMessage = 300;
+constexpr int kWidestMessage = 640;
+
+// Gives the box the message broken into lines where it reads well (between
+// sentences, never inside "[1 - 9999]") and a text area wide enough that no
+// line wraps again.
+void set_message(QMessageBox& box, const std::string& text) {
+  box.setText(QString::fromStdString(text));
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  const QFontMetricsF metrics(label->font());
+  const auto width = [&metrics](std::string_view piece) {
+    return metrics.horizontalAdvance(
+        QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+  };
+  // The box opens over its parent, on that window's screen.
+  const QWidget* over = box.parentWidget() != nullptr ? box.parentWidget()->window() : &box;
+  int widest = kWidestMessage;
+  if (const QScreen* screen = over->screen()) {
+    widest = std::clamp(screen->availableGeometry().width() / 2, kNarrowestMessage, kWidestMessage);
+  }
+  const std::vector<std::string> lines = message_lines(text, widest, width);
+  QStringList shown;
+  double longest = 0;
+  for (const std::string& line : lines) {
+    shown << QString::fromStdString(line);
+    longest = std::max(longest, width(line));
+  }
+  label->setText(shown.join(QLatin1Char('\n')));
+  // A word wider than that (a long path) is left to the box's own wrapping.
+  label->setMinimumWidth(std::min(static_cast<int>(std::ceil(longest)) + 2, widest));
+}
+
+}  // namespace
+
 void WindowsUi::message(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                  QString::fromStdString(text), QMessageBox::Ok, dialog_parent());
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString(), QMessageBox::Ok,
+                  dialog_parent());
+  set_message(box, text);
   box.exec();
 }
 
 bool WindowsUi::ask(const std::string& text) {
-  return QMessageBox::question(dialog_parent(), QStringLiteral("Question"),
-                               QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), QString(),
+                  QMessageBox::Yes | QMessageBox::No, dialog_parent());
+  box.setDefaultButton(QMessageBox::Yes);
+  set_message(box, text);
+  return box.exec() == QMessageBox::Yes;
 }
 
 namespace {
@@ -130,6 +180,9 @@ void WindowsUi::run_progress(RunEvent event, const RunStatus& status) {
       if (progress != nullptr) progress->begin_run(status);
       if (run_owner_ != nullptr) run_owner_->hide();
       break;
+    case RunEvent::kParameters:
+      if (progress != nullptr) progress->show_start(status);
+      break;
     case RunEvent::kStep:
     case RunEvent::kBest:
       if (progress != nullptr) progress->show_status(status);
@@ -165,6 +218,7 @@ void WindowsUi::finish_run(const RunStatus& status) {
   if (ResultChartWindow* chart = windows_.chart) {
     chart->fill_from_run(status);
     chart->load_log(log_page(status.kind), QString::fromStdString(status.log_text));
+    chart->turn_to_page_filled_by(status.kind);
     if (status.kind == RunKind::kPerfTest) chart->show_current();
   }
 }

@@ -15,6 +15,7 @@ struct RunStatus;
 // What happened in a run, for the progress display.
 enum class RunEvent {
   kStarted,       // the progress window appears, the caller's window hides
+  kParameters,    // the run has read its parameters (status.start_time, status.steps)
   kStep,          // a new step begins (status.step)
   kBest,          // a new best (status.best_step, status.best_values)
   kCounters,      // operator counters changed

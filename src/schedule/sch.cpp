@@ -1,6 +1,5 @@
 #include "schedule/sch.h"
 
-#include <charconv>
 #include <cstddef>
 #include <utility>
 
@@ -374,19 +373,6 @@ bool SCH::set_machine_sequence_from_labels(const std::vector<std::string>& list,
   machine_first[slot(machine)] = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it) push_front_machine(*it, machine);
   return true;
-}
-
-int label_number(const std::string& text) {
-  const std::size_t underscore = text.rfind('_');
-  const std::size_t begin = underscore == std::string::npos ? 0 : underscore + 1;
-  const char* first = text.data() + begin;
-  const char* last = text.data() + text.size();
-  int value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  // Anything but a complete decimal number in int range reads as 0, which
-  // names no object.
-  if (error != std::errc{} || end != last) return 0;
-  return value;
 }
 
 // ---------------------------------------------------------------------------

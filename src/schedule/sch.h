@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/labels.h"
 #include "common/user_interface.h"
 #include "problem/problem.h"
 
@@ -103,9 +104,5 @@ class SCH {
 // 1 when both schedules have the same machine sequences (jobs position by
 // position), else 0. Routes and times are not compared.
 int same_sequences(const SCH& a, const SCH& b);
-
-// The number after the last '_' of a label ("Job_12" gives 12); a text
-// without '_' is read whole.
-int label_number(const std::string& text);
 
 }  // namespace vema

@@ -136,6 +136,7 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
   const Clock& clock = rng.clock();
   const int64_t start_time = clock.now_seconds();
   st.start_time = clock.time_of_day();
+  ui.run_progress(RunEvent::kParameters, st);
 
   rng.seed_from_clock();
   SearchSolution working = starting_solution(problem, state, ui, rng, nullptr);

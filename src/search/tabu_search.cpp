@@ -130,6 +130,9 @@ int run_interactive(Variant variant, Problem& problem, ProcessState& state, User
   }
   st.steps = rules.steps;
   st.start_time = rng.clock().time_of_day();
+  // The progress window shows the start and the number of steps before the
+  // starting solution may ask whether to reload the last schedule.
+  ui.run_progress(RunEvent::kParameters, st);
 
   rng.seed_from_clock();
   SearchSolution start = starting_solution(problem, state, ui, rng, &out);

@@ -130,7 +130,12 @@ void InputCheckWindowTest::gateWithTheWindow() {
       QCOMPARE(w.error_list()->count(), 0);
       QCOMPARE(w.warning_list()->count(), 1);
     }
+    QVERIFY(w.all_clear_label()->isHidden());
     if (!correct_in_editor) return;
+    // A check that still finds errors does not claim the file is clean.
+    QTest::mouseClick(w.save_and_check_button(), Qt::LeftButton);
+    QCOMPARE(w.error_list()->count(), 5);
+    QVERIFY(w.all_clear_label()->isHidden());
 
     QString text = w.editor()->toPlainText();
     text.replace("100|1|0|0|0\n", "100|1|5|0|0\n")
@@ -144,6 +149,11 @@ void InputCheckWindowTest::gateWithTheWindow() {
     QCOMPARE(w.warning_list()->count(), 0);
     QCOMPARE(read_all(path), edited);
     QCOMPARE(w.editor()->toPlainText(), edited);
+    // Empty lists alone read like a window that lost its content: a line
+    // says that nothing remains.
+    QVERIFY(w.all_clear_label()->isVisible());
+    QCOMPARE(w.all_clear_label()->text(), QString("No errors or warnings remain."));
+    vema::testing::save_screenshot(&w, "input_check_window_all_clear");
   });
 
   QCOMPARE(vema::check_gate(path.toStdString(), ui), passes);
@@ -160,6 +170,7 @@ void InputCheckWindowTest::gateWithTheWindow() {
   QCOMPARE(window.error_list()->count(), 0);
   QCOMPARE(window.warning_list()->count(), 0);
   QVERIFY(window.editor()->toPlainText().isEmpty());
+  QVERIFY(window.all_clear_label()->isHidden());
 }
 
 void InputCheckWindowTest::listEntrySelectsItsLine() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -112,6 +113,7 @@ class ProgressWindowTest : public QObject {
   void timeLimitExpiryRequestsAStop();
   void liveChartDrawsEachEntryOnce();
   void sideWindowsFollowTheirBoxes();
+  void sideWindowsStayOnANarrowDesktop();
   void screenshot();
 
  private:
@@ -180,24 +182,38 @@ void ProgressWindowTest::labelsFollowTheRun_data() {
   QTest::addColumn<bool>("objectives");
   QTest::addColumn<bool>("rescheduling");
   QTest::addColumn<bool>("controls");
+  QTest::addColumn<bool>("steps_shown");  // the "STEP:" or "Iteration:" line
+  QTest::addColumn<bool>("times_shown");  // start, best step and clock
+  QTest::addColumn<bool>("chart_box");
   QTest::newRow("tabu search") << 0 << QStringList{"STEP:", "37", "2000", "35", "11"} << true
-                               << false << true;
+                               << false << true << true << true << true;
   QTest::newRow("rescheduling") << 1 << QStringList{"STEP:", "37", "2000", "35", "11"} << true
-                                << true << true;
+                                << true << true << true << true << true;
   QTest::newRow("enumeration") << 2 << QStringList{"STEP:", "37", "1.2096e+07", "", ""} << false
-                               << false << false;
-  QTest::newRow("performance test")
-      << 3 << QStringList{"Iteration:", "37", "2000", "", ""} << false << false << false;
+                               << false << false << true << true << false;
+  QTest::newRow("performance test") << 3 << QStringList{"Iteration:", "37", "2000", "", ""} << false
+                                    << false << false << true << false << false;
+  QTest::newRow("batch") << 4 << QStringList{"STEP:", "", "", "", ""} << false << false << false
+                         << false << false << false;
 }
 
+// Guards against the batch run and the performance test showing empty
+// "STEP:  /" and "The best step:" lines and a "Chart visible" box that opens
+// an empty chart: each run shows the lines it fills and no others.
 void ProgressWindowTest::labelsFollowTheRun() {
   QFETCH(int, kind);
   QFETCH(QStringList, expected);
   QFETCH(bool, objectives);
   QFETCH(bool, rescheduling);
   QFETCH(bool, controls);
+  QFETCH(bool, steps_shown);
+  QFETCH(bool, times_shown);
+  QFETCH(bool, chart_box);
   ProgressWindow& w = rig_->progress;
   RunStatus status = search_status();
+  const RunKind kinds[] = {RunKind::kSearch, RunKind::kSearch, RunKind::kEnumeration,
+                           RunKind::kPerfTest, RunKind::kBatch};
+  status.kind = kinds[kind];
   status.show_rescheduling = kind == 1;
   if (kind >= 2) {
     status.show_objectives = false;
@@ -205,6 +221,12 @@ void ProgressWindowTest::labelsFollowTheRun() {
   }
   if (kind == 2) status.steps_text = "1.2096e+07";
   status.counts_iterations = kind == 3;
+  if (kind >= 3) status.start_time.clear();
+  if (kind == 4) {
+    status.subtitle = "Batch scheduling mode";
+    status.steps = 0;
+    status.step = 0;
+  }
 
   w.begin_run(status);
   w.show_status(status);
@@ -212,12 +234,25 @@ void ProgressWindowTest::labelsFollowTheRun() {
   QCOMPARE(w.objectives_group()->isVisible(), objectives);
   QCOMPARE(w.rescheduling_group()->isVisible(), rescheduling);
   QCOMPARE(w.controls_group()->isVisible(), controls);
+  QCOMPARE(w.label(QStringLiteral("title"))->text(), QStringLiteral("VEMA Solver"));
+  QCOMPARE(w.label(QStringLiteral("subtitle"))->text(), QString::fromStdString(status.subtitle));
+  for (const char* name : {"step_caption", "step", "steps_slash", "steps"}) {
+    QVERIFY2(w.label(QString::fromLatin1(name))->isVisible() == steps_shown, name);
+  }
+  for (const char* name : {"start_time", "best_step_caption", "best_step", "current_time"}) {
+    QVERIFY2(w.label(QString::fromLatin1(name))->isVisible() == times_shown, name);
+  }
+  QCOMPARE(w.clock_timer()->isActive(), times_shown);
+  QCOMPARE(w.chart_visible_box()->isVisible(), chart_box);
   QCOMPARE(w.label(QStringLiteral("step_caption"))->text(), expected[0]);
   QCOMPARE(w.label(QStringLiteral("step"))->text(), expected[1]);
   QCOMPARE(w.label(QStringLiteral("steps"))->text(), expected[2]);
   QCOMPARE(w.label(QStringLiteral("best_step"))->text(), expected[3]);
   QCOMPARE(w.label(QStringLiteral("late_jobs"))->text(), expected[4]);
-  QCOMPARE(w.label(QStringLiteral("start_time"))->text(), QStringLiteral("Start time:09:15:02"));
+  if (times_shown) {
+    QCOMPARE(w.label(QStringLiteral("start_time"))->text(), QStringLiteral("Start time:09:15:02"));
+  }
+  testing::save_screenshot(&w, QStringLiteral("progress_window_") + QTest::currentDataTag());
   if (!objectives) return;
 
   const std::pair<const char*, QString> values[] = {
@@ -430,6 +465,38 @@ void ProgressWindowTest::sideWindowsFollowTheirBoxes() {
   QVERIFY(!w.chart_timer()->isActive());
 }
 
+// Guards against the operators window, placed beside where the priority
+// window would stand, reaching past the right edge of a 1024-pixel desktop.
+void ProgressWindowTest::sideWindowsStayOnANarrowDesktop() {
+  Rig& r = *rig_;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) QSKIP("needs the narrow second desktop of the window tests' screens");
+  const QRect desktop = screens[1]->availableGeometry();
+  QCOMPARE(desktop.width(), 1024);
+  r.main.setGeometry(desktop.x(), desktop.y(), desktop.width(), desktop.height() - 40);
+  ProgressWindow& w = r.progress;
+  w.begin_run(search_status());
+  const QRect self = w.frameGeometry();
+
+  // Alone, it keeps its place beside the empty spot when it fits; here it
+  // does not, and it ends at the desktop's right edge instead.
+  w.operators_visible_box()->setChecked(true);
+  const QRect operators = r.operators.frameGeometry();
+  QVERIFY(right_edge(self) + r.objectives.frameGeometry().width() + 8 + operators.width() >
+          right_edge(desktop));
+  QCOMPARE(right_edge(operators), right_edge(desktop));
+  QCOMPARE(bottom_edge(operators), bottom_edge(r.main.frameGeometry()) - 2);
+
+  w.priority_visible_box()->setChecked(true);
+  w.chart_visible_box()->setChecked(true);
+  for (QWidget* side : std::initializer_list<QWidget*>{&r.operators, &r.objectives, &r.chart}) {
+    QVERIFY(side->isVisible());
+    QVERIFY2(desktop.contains(side->frameGeometry()), side->windowTitle().toLatin1());
+  }
+  QCOMPARE(r.objectives.frameGeometry().x(), right_edge(self) + 4);
+  testing::save_desktop_screenshot(QStringLiteral("progress_desktop_narrow"));
+}
+
 void ProgressWindowTest::screenshot() {
   Rig& r = *rig_;
   ProgressWindow& w = r.progress;
@@ -446,6 +513,7 @@ void ProgressWindowTest::screenshot() {
 
   RunStatus perf;
   perf.title = "VEMA Solver";
+  perf.kind = RunKind::kPerfTest;
   perf.counts_iterations = true;
   perf.show_objectives = false;
   perf.show_controls = false;

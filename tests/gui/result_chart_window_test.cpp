@@ -1,16 +1,26 @@
 // The "Results" window: its pages, the logs, and how runs fill its charts.
 #include "viewer/windows/result_chart_window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <QtTest>
+#include <cmath>
+#include <utility>
 
 #include "gui/gui_test_support.h"
 
@@ -58,6 +68,47 @@ QValueAxis* axis(QChart* chart, Qt::Orientation orientation) {
   return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.front());
 }
 
+// A batch log of a large problem, as the batch run writes it.
+QString batch_log() {
+  return QStringLiteral(
+      "Tabu Search in bacth mode.\n"
+      " Input file :/home/planner/plant_2024.sif\n"
+      "Prob_Sizes: \tMachine:118\tOrders:372\tJobs:1000\tSetup_Types:12\n"
+      "First running: Initialize with random values\n"
+      "Search_Pars:  \tmaxSTEP:2000\tmaxLOOP:100\tminLOOP:25\tmaxImpless:20\tmaxTABU:150\n"
+      "Nx_op_pri:\tN1: 1\tN2: 1\tN3: 1\tN4: 1\tN5: 1\n"
+      "ObjF:\tLOrder\tLJob\tsumT\tmaxT\tSet\tmaxC\tRunT\tBStep\n"
+      "ObjPri:\t7\t8\t10\t10\t7\t5\n"
+      "\t------\t------\t------\t------\t------\t------\n"
+      "init\t372\t1000\t6377770\t98213\t880\t123456\n"
+      "search\t360\t985\t6012345\t97001\t850\t120001\t1min 15s\t[412]\n"
+      "End of file.");
+}
+
+// The summary of a performance test whose averages run long.
+QString perf_test_log() {
+  return QStringLiteral(
+      " Performance test.   Input file :/home/planner/plant_2024.sif\n"
+      "Prob_Sizes: \tMachine:118\tOrders:372\tJobs:1000\tSetup_Types:12\n"
+      " Avp(3it):\t======\t======\t======\t======\t======\t======\n"
+      "rand:\t351.333\t987.667\t6.37777e+06\t8267\t880.333\t123457\n"
+      "heur:\t300.5\t870.25\t5.12345e+06\t7999.5\t700\t110000\t-\n"
+      "search:\t280.25\t850.75\t4.98765e+06\t7654.25\t690.5\t109876\t-\t-\t1min 2s\n"
+      "best solution:\ts_2\n"
+      "\ts_1\ts_2\ts_3\n"
+      "s_1\t0\t+\t-\n"
+      "End of file.");
+}
+
+// The tail of an enumeration log on the "Index" page.
+QString enumeration_log() {
+  return QStringLiteral(
+      " Enumeration for small size problems\n"
+      "ObjFunc:\tLOrder\tLJob\tsumT\tmaxT\tSet\tmaxC\n"
+      "\t2\t5\t123456789\t98765\t12\t1234567\n"
+      "End of file.");
+}
+
 QString log_sample() {
   QString text = QStringLiteral("Tabu Search with _S class and do_pi.\nInput file :busy.sif\n");
   text += QStringLiteral(
@@ -93,6 +144,13 @@ class ResultChartWindowTest : public QObject {
   void selectorShowsOneOrAllSeries();
   void perfTestFillsOnlyTheMeasuringBars();
   void placementAndClosing();
+  void logFieldsStaySeparate_data();
+  void logFieldsStaySeparate();
+  void seriesSelectorCarriesTheSeriesColours();
+  void chartsNameTheirAxesAndShareOneTheme();
+  void closeButtonClosesLikeTheTitleBar();
+  void turnsToThePageTheRunFilled_data();
+  void turnsToThePageTheRunFilled();
   void screenshots();
 };
 
@@ -336,6 +394,164 @@ void ResultChartWindowTest::placementAndClosing() {
   QCOMPARE(window.current_page(), Page::kMeasuring);
   window.close();
   QCOMPARE(closed.count(), 3);
+}
+
+void ResultChartWindowTest::logFieldsStaySeparate_data() {
+  QTest::addColumn<int>("page");
+  QTest::addColumn<QString>("log");
+  QTest::newRow("batch log") << int(Page::kAverage) << batch_log();
+  QTest::newRow("performance test log") << int(Page::kAverage) << perf_test_log();
+  QTest::newRow("enumeration log") << int(Page::kIndex) << enumeration_log();
+  // Whatever the font, some of these end just short of a default tab stop.
+  QString lengths;
+  for (int n = 1; n <= 40; ++n) lengths += QString(n, u'8') + QLatin1Char('\t');
+  QTest::newRow("fields of every length") << int(Page::kAverage) << lengths + QStringLiteral("x");
+}
+
+// Guards against "Machine:118Orders:372" and "6.37777e+068267": tab stops
+// narrower than the fields ran neighbouring fields together on screen.
+void ResultChartWindowTest::logFieldsStaySeparate() {
+  QFETCH(int, page);
+  QFETCH(QString, log);
+  const auto p = static_cast<Page>(page);
+  QWidget main;
+  main.setGeometry(0, 0, 1366, 740);
+  main.show();
+  ResultChartWindow window(&main);
+  window.load_log(p, log);
+  window.show_on(p);
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.log_text(p), log);  // shown as written
+
+  QPlainTextEdit* pane = window.log_pane(p);
+  const qreal blank = QFontMetricsF(pane->font()).horizontalAdvance(QLatin1Char(' '));
+  QTextDocument* document = pane->document();
+  int tabs = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    document->documentLayout()->blockBoundingRect(block);  // lays the line out
+    const QTextLine line = block.layout()->lineAt(0);
+    const QString text = block.text();
+    for (qsizetype i = text.indexOf(QLatin1Char('\t')); i >= 0;
+         i = text.indexOf(QLatin1Char('\t'), i + 1)) {
+      if (i == 0 || text[i - 1] == QLatin1Char('\t')) continue;  // no field before it
+      ++tabs;
+      const qreal field_end = line.cursorToX(static_cast<int>(i));
+      const qreal next_field = line.cursorToX(static_cast<int>(i) + 1);
+      QVERIFY2(next_field - field_end >= blank * 0.9,
+               qPrintable(text.left(i) + QStringLiteral(" | ") + text.mid(i + 1)));
+    }
+  }
+  QVERIFY(tabs > 5);
+  testing::save_screenshot(&window, QStringLiteral("result_chart_log_") + QTest::currentDataTag());
+}
+
+void ResultChartWindowTest::seriesSelectorCarriesTheSeriesColours() {
+  ResultChartWindow window(nullptr);
+  window.show_on(Page::kObjValues);
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QComboBox* selector = window.series_selector();
+  selector->showPopup();
+  QAbstractItemView* list = selector->view();
+  QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+  const QImage image = list->viewport()->grab().toImage();
+  testing::save_screenshot(list->window(), QStringLiteral("result_chart_series_list"));
+
+  // Along the middle of each entry: the swatch's frame, then its colours.
+  const QList<QColor> colours = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 255),
+                                 QColor(255, 128, 0), QColor(128, 128, 128)};
+  const QRgb frame = ResultChartWindow::kSwatchFrame.rgb();
+  for (int entry = 0; entry < selector->count(); ++entry) {
+    const QRect row = list->visualRect(selector->model()->index(entry, 0));
+    const int y = row.center().y();
+    int x = row.left();
+    while (x < row.left() + 60 && image.pixel(x, y) != frame) ++x;
+    QVERIFY2(x < row.left() + 60, qPrintable(selector->itemText(entry)));
+    while (image.pixel(x, y) == frame) ++x;
+    QList<QColor> seen;
+    for (; image.pixel(x, y) != frame && x < row.right(); ++x) {
+      const QColor c = QColor(image.pixel(x, y));
+      if (seen.isEmpty() || seen.back() != c) seen.append(c);
+    }
+    // "All Obj. Functions" carries all five colours, every other entry its own.
+    const QList<QColor> expected = entry == 0 ? colours : QList<QColor>{colours[entry - 1]};
+    QCOMPARE(seen, expected);
+  }
+  selector->hidePopup();
+}
+
+void ResultChartWindowTest::chartsNameTheirAxesAndShareOneTheme() {
+  ResultChartWindow window(nullptr);
+  const std::pair<Page, QStringList> titles[] = {
+      {Page::kObjValues, {"Step", "Value"}},
+      {Page::kBestObjValues, {"Improvement", "Num. of late jobs"}},
+      {Page::kMeasuring, {"Iteration", "Num. of late jobs"}}};
+  for (const auto& [page, expected] : titles) {
+    QChart* chart = window.chart(page);
+    QCOMPARE(chart->axes(Qt::Horizontal).front()->titleText(), expected[0]);
+    QCOMPARE(chart->axes(Qt::Vertical).front()->titleText(), expected[1]);
+    QCOMPARE(chart->theme(), window.chart(Page::kObjValues)->theme());
+  }
+  QCOMPARE(window.chart(Page::kMeasuring)->theme(), QChart::ChartThemeDark);
+
+  // Guards against an unlabelled top of the value axis: it ends on a tick.
+  RunStatus status = search_status(5, 3);
+  status.improvement_list = {0, 12, 11, 9};
+  window.fill_from_run(status);
+  window.fill_from_run(perf_status({12, 7}, {9, 8}, {3, 2}));
+  for (const Page page : {Page::kObjValues, Page::kBestObjValues, Page::kMeasuring}) {
+    QValueAxis* y = axis(window.chart(page), Qt::Vertical);
+    QVERIFY(y->max() >= 12);
+    QCOMPARE(std::fmod(y->max() - y->tickAnchor(), y->tickInterval()), 0.0);
+  }
+}
+
+void ResultChartWindowTest::closeButtonClosesLikeTheTitleBar() {
+  QWidget main;
+  main.setGeometry(0, 0, 1366, 740);
+  main.show();
+  ResultChartWindow window(&main);
+  QSignalSpy closed(&window, &ResultChartWindow::closed);
+  window.show_current();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QPushButton* close = window.close_button();
+  QCOMPARE(close->text(), QStringLiteral("Close"));
+  // At the bottom right of the window.
+  const QRect at(close->mapTo(&window, QPoint(0, 0)), close->size());
+  QVERIFY(window.width() - (at.x() + at.width()) < 20);
+  QVERIFY(window.height() - (at.y() + at.height()) < 20);
+
+  QTest::mouseClick(close, Qt::LeftButton);
+  QVERIFY(!window.isVisible());
+  QCOMPARE(closed.count(), 1);
+}
+
+void ResultChartWindowTest::turnsToThePageTheRunFilled_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("before");
+  QTest::addColumn<int>("after");
+  const auto row = [](const char* name, RunKind kind, Page before, Page after) {
+    QTest::newRow(name) << int(kind) << int(before) << int(after);
+  };
+  // Guards against opening after a batch run or a test on an empty chart.
+  row("batch from an empty chart", RunKind::kBatch, Page::kObjValues, Page::kAverage);
+  row("test from an empty chart", RunKind::kPerfTest, Page::kObjValues, Page::kAverage);
+  row("test keeps its chart", RunKind::kPerfTest, Page::kMeasuring, Page::kMeasuring);
+  row("search from a test's log", RunKind::kSearch, Page::kAverage, Page::kObjValues);
+  row("search keeps its log", RunKind::kSearch, Page::kIndex, Page::kIndex);
+  row("search keeps its improvements", RunKind::kSearch, Page::kBestObjValues,
+      Page::kBestObjValues);
+  row("enumeration to its log", RunKind::kEnumeration, Page::kObjValues, Page::kIndex);
+}
+
+void ResultChartWindowTest::turnsToThePageTheRunFilled() {
+  QFETCH(int, kind);
+  QFETCH(int, before);
+  QFETCH(int, after);
+  ResultChartWindow window(nullptr);
+  window.show_on(static_cast<Page>(before));
+  window.close();
+  window.turn_to_page_filled_by(static_cast<RunKind>(kind));
+  QCOMPARE(window.current_page(), static_cast<Page>(after));
 }
 
 void ResultChartWindowTest::screenshots() {

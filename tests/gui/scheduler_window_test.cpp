@@ -9,11 +9,13 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 #include "app/application.h"
@@ -54,6 +56,12 @@ class SchedulerWindowTest : public QObject {
   void stop_answered_no_then_yes();
   void active_control_changes_priorities_during_a_run();
   void second_run_asks_to_reload_the_last_schedule();
+  void reload_question_comes_after_the_start_is_shown_data();
+  void reload_question_comes_after_the_start_is_shown();
+  void batch_and_test_progress_show_what_they_fill_data();
+  void batch_and_test_progress_show_what_they_fill();
+  void fewer_loops_recheck_min_loop_data();
+  void fewer_loops_recheck_min_loop();
   void performance_test_fills_the_average_page();
   void an_exception_in_a_run_brings_the_windows_back();
   void a_run_on_the_maximised_main_window_with_every_side_window();
@@ -330,17 +338,18 @@ void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window_d
   QTest::addColumn<int>("log_page");
   QTest::addColumn<QString>("log_head");
   QTest::addColumn<bool>("history");
-  QTest::newRow("tabu search") << int{SchedulerWindow::kTabuSearch}
-                               << int(ResultChartWindow::Page::kIndex)
-                               << "Tabu Search with _S class and do_pi." << true;
-  QTest::newRow("autostop") << int{SchedulerWindow::kAutostop}
-                            << int(ResultChartWindow::Page::kIndex) << "Tabu Search with AUTOSTOP."
-                            << true;
-  QTest::newRow("batch") << int{SchedulerWindow::kBatch} << int(ResultChartWindow::Page::kAverage)
-                         << "Tabu Search in bacth mode." << false;
-  QTest::newRow("enumeration") << int{SchedulerWindow::kEnumeration}
-                               << int(ResultChartWindow::Page::kIndex)
-                               << " Enumeration for small size problems" << false;
+  QTest::addColumn<int>("opens_on");
+  using Page = ResultChartWindow::Page;
+  QTest::newRow("tabu search") << int{SchedulerWindow::kTabuSearch} << int(Page::kIndex)
+                               << "Tabu Search with _S class and do_pi." << true
+                               << int(Page::kObjValues);
+  QTest::newRow("autostop") << int{SchedulerWindow::kAutostop} << int(Page::kIndex)
+                            << "Tabu Search with AUTOSTOP." << true << int(Page::kObjValues);
+  QTest::newRow("batch") << int{SchedulerWindow::kBatch} << int(Page::kAverage)
+                         << "Tabu Search in bacth mode." << false << int(Page::kAverage);
+  QTest::newRow("enumeration") << int{SchedulerWindow::kEnumeration} << int(Page::kIndex)
+                               << " Enumeration for small size problems" << false
+                               << int(Page::kIndex);
 }
 
 void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window() {
@@ -348,8 +357,12 @@ void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window()
   QFETCH(int, log_page);
   QFETCH(QString, log_head);
   QFETCH(bool, history);
+  QFETCH(int, opens_on);
   load(QStringLiteral("tests/data/tiny_shop.sif"));
   show_window();
+  // The window was last looked at on a page no run fills.
+  chart().show_on(ResultChartWindow::Page::kHMatrix);
+  chart().close();
   window().method_list()->setCurrentIndex(method);
   set_small_run();
   window().min_loop_field()->setText(QStringLiteral("2"));
@@ -366,6 +379,9 @@ void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window()
   QVERIFY(!progress().isVisible());
   QVERIFY(window().isVisible());
   QVERIFY(chart().isVisible());
+  // Guards against opening on an empty chart: the window shows a page the
+  // run filled.
+  QCOMPARE(chart().current_page(), static_cast<ResultChartWindow::Page>(opens_on));
   QVERIFY(window().button(QStringLiteral("Show Results"))->isEnabled());
   QVERIFY(window().button(QStringLiteral("Run"))->isEnabled());
   const auto page = static_cast<ResultChartWindow::Page>(log_page);
@@ -458,15 +474,170 @@ void SchedulerWindowTest::performance_test_fills_the_average_page() {
   window().min_loop_field()->setText(QStringLiteral("2"));
   window().button(QStringLiteral("Test"))->click();
   QVERIFY(chart().isVisible());
+  QCOMPARE(chart().current_page(), ResultChartWindow::Page::kAverage);
   QVERIFY(chart().log_visible(ResultChartWindow::Page::kAverage));
   QVERIFY(chart()
               .log_text(ResultChartWindow::Page::kAverage)
               .startsWith(QStringLiteral(" Performance test.   Input file :")));
   QCOMPARE(chart().point_count(ResultChartWindow::Page::kMeasuring, 0), 2);
+  testing::save_screenshot(&chart(), QStringLiteral("result_chart_after_performance_test"));
+  chart().show_on(ResultChartWindow::Page::kMeasuring);
+  testing::save_screenshot(&chart(), QStringLiteral("result_chart_after_performance_test_bars"));
   // The test ends with the box unchecked and the method's fields back.
   QVERIFY(!window().perf_test_box()->isChecked());
   QVERIFY(!window().iterations_field()->isEnabled());
   QVERIFY(window().isVisible());
+}
+
+void SchedulerWindowTest::reload_question_comes_after_the_start_is_shown_data() {
+  QTest::addColumn<int>("method");
+  QTest::addColumn<QString>("steps");
+  QTest::newRow("tabu search") << int{SchedulerWindow::kTabuSearch} << "3";
+  QTest::newRow("autostop") << int{SchedulerWindow::kAutostop} << "3";
+  // The enumeration shows its count of assignments only once it has one.
+  QTest::newRow("enumeration") << int{SchedulerWindow::kEnumeration} << "";
+}
+
+// Guards against the reload question standing over a progress window
+// without "Start time:" and with "STEP:  /" missing the number of steps.
+void SchedulerWindowTest::reload_question_comes_after_the_start_is_shown() {
+  QFETCH(int, method);
+  QFETCH(QString, steps);
+  load(QStringLiteral("tests/data/tiny_shop.sif"));
+  show_window();
+  window().method_list()->setCurrentIndex(method);
+  set_small_run("3", "3");
+  window().min_loop_field()->setText(QStringLiteral("2"));
+  window().button(QStringLiteral("Run"))->click();
+  QVERIFY(ui_->questions.empty());
+
+  QString start_time;
+  QString steps_shown;
+  bool progress_visible = false;
+  ui_->on_question = [&](const std::string&) {
+    progress_visible = progress().isVisible();
+    start_time = progress().label(QStringLiteral("start_time"))->text();
+    steps_shown = progress().label(QStringLiteral("steps"))->text();
+  };
+  ui_->answers = {true};
+  window().button(QStringLiteral("Run"))->click();
+  QCOMPARE(ui_->questions,
+           std::vector<std::string>{"Would You like to reload the last Sch values?"});
+  QVERIFY(progress_visible);
+  QVERIFY2(QRegularExpression(QStringLiteral("^Start time:\\d\\d:\\d\\d:\\d\\d$"))
+               .match(start_time)
+               .hasMatch(),
+           qPrintable(start_time));
+  QCOMPARE(steps_shown, steps);
+}
+
+void SchedulerWindowTest::batch_and_test_progress_show_what_they_fill_data() {
+  QTest::addColumn<bool>("test");
+  QTest::newRow("batch") << false;
+  QTest::newRow("performance test") << true;
+}
+
+// Guards against empty "STEP:  /" and "The best step:" lines and an empty
+// live chart during a batch run or a performance test: the progress window
+// shows "Batch scheduling mode", or "Iteration:" i "/" N, and nothing else
+// of the run.
+void SchedulerWindowTest::batch_and_test_progress_show_what_they_fill() {
+  QFETCH(bool, test);
+  load(QStringLiteral("tests/data/tiny_shop.sif"));
+  show_window();
+  set_small_run("3", "3");
+  window().min_loop_field()->setText(QStringLiteral("2"));
+  if (test) {
+    window().perf_test_box()->setChecked(true);
+    window().iterations_field()->setText(QStringLiteral("2"));
+  } else {
+    window().method_list()->setCurrentIndex(SchedulerWindow::kBatch);
+  }
+  QStringList shown;  // every visible label of the progress window, once
+  bool chart_box = false;
+  bool clock = false;
+  ui_->on_process_events = [&] {
+    for (const QLabel* l : progress().findChildren<QLabel*>()) {
+      if (l->isVisible() && !l->text().isEmpty() && !shown.contains(l->text())) {
+        shown << l->text();
+      }
+    }
+    chart_box = chart_box || progress().chart_visible_box()->isVisible();
+    clock = clock || progress().clock_timer()->isActive();
+  };
+  window().button(QString::fromLatin1(test ? "Test" : "Run"))->click();
+
+  QVERIFY(shown.contains(QStringLiteral("VEMA Solver")));
+  if (test) {
+    for (const char* text : {"Iteration:", "1", "2", "/"}) {
+      QVERIFY2(shown.contains(QString::fromLatin1(text)), text);
+    }
+  } else {
+    QVERIFY(shown.contains(QStringLiteral("Batch scheduling mode")));
+  }
+  for (const QString& text : shown) {
+    QVERIFY2(!text.startsWith(QStringLiteral("STEP")) &&
+                 !text.startsWith(QStringLiteral("The best")) &&
+                 !text.startsWith(QStringLiteral("Start time")) &&
+                 !text.startsWith(QStringLiteral("Current time")),
+             qPrintable(text));
+  }
+  QVERIFY(!chart_box);
+  QVERIFY(!clock);
+  testing::save_screenshot(&progress(),
+                           QStringLiteral("progress_during_") + QTest::currentDataTag());
+}
+
+void SchedulerWindowTest::fewer_loops_recheck_min_loop_data() {
+  QTest::addColumn<int>("method");
+  QTest::addColumn<QString>("loops");
+  QTest::addColumn<QString>("min_loop");
+  QTest::addColumn<bool>("told");
+  QTest::newRow("below min. loop") << int{SchedulerWindow::kAutostop} << "20"
+                                   << "10" << true;
+  QTest::newRow("a quarter of many loops") << int{SchedulerWindow::kBatch} << "24"
+                                           << "10" << true;
+  // Reset to 10 would be above 5 loops and as impossible as before.
+  QTest::newRow("fewer loops than the reset text") << int{SchedulerWindow::kAutostop} << "5"
+                                                   << "5" << true;
+  QTest::newRow("still above min. loop") << int{SchedulerWindow::kAutostop} << "30"
+                                         << "25" << false;
+  // Hidden, the field is put right without a message about it.
+  QTest::newRow("hidden field") << int{SchedulerWindow::kTabuSearch} << "20"
+                                << "10" << false;
+}
+
+// Guards against an impossible "Min. loop:" left standing after
+// "Num. of loops:" was lowered below it.
+void SchedulerWindowTest::fewer_loops_recheck_min_loop() {
+  QFETCH(int, method);
+  QFETCH(QString, loops);
+  QFETCH(QString, min_loop);
+  QFETCH(bool, told);
+  load(QStringLiteral("tests/data/tiny_shop.sif"));
+  window().method_list()->setCurrentIndex(method);
+  show_window();
+  window().min_loop_field()->setText(QStringLiteral("25"));
+  NumberField* f = window().loops_field();
+  f->setFocus(Qt::OtherFocusReason);
+  QTRY_VERIFY(f->hasFocus());
+  f->selectAll();
+  QTest::keyClicks(f, loops);
+  // Typing alone changes nothing yet: "2" on the way to "20" must not reset.
+  QCOMPARE(window().min_loop_field()->text(), QStringLiteral("25"));
+  ui_->messages.clear();
+  window().steps_field()->setFocus(Qt::TabFocusReason);
+
+  QCOMPARE(f->text(), loops);
+  QCOMPARE(window().min_loop_field()->text(), min_loop);
+  if (told) {
+    QCOMPARE(ui_->messages,
+             std::vector<std::string>{" The value of the AutoStop field is out of the range! It "
+                                      "must be in [1 - Num. of loops]."});
+  } else {
+    QVERIFY(ui_->messages.empty());
+  }
+  QVERIFY(window().steps_field()->hasFocus());
 }
 
 // A run that ends by an exception must not leave the scheduler hidden and
@@ -523,8 +694,7 @@ void SchedulerWindowTest::a_run_on_the_maximised_main_window_with_every_side_win
     }
   };
   window().button(QStringLiteral("Run"))->click();
-  // The offscreen screen is smaller than any real one.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) QVERIFY(all_inside);
+  QVERIFY(all_inside);
   QVERIFY(chart().isVisible());
   testing::save_desktop_screenshot(QStringLiteral("desktop_after_run"));
 }

@@ -20,6 +20,10 @@ class ScriptedWindowsUi : public WithScriptedDialogs<WindowsUi> {
     ++events_processed;
     if (on_process_events) on_process_events();
   }
+  bool ask(const std::string& text) override {
+    if (on_question) on_question(text);
+    return next_answer(text);
+  }
   void review_input_check(InputCheckSession& session) override {
     ++reviews;
     if (on_review) {
@@ -36,6 +40,8 @@ class ScriptedWindowsUi : public WithScriptedDialogs<WindowsUi> {
   int events_processed = 0;
   int reviews = 0;
   std::function<void()> on_process_events;
+  // Called as a question is asked, before it is answered.
+  std::function<void(const std::string&)> on_question;
   std::function<void(InputCheckSession&)> on_review;
   std::vector<RunEvent> run_events;
 };

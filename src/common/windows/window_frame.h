@@ -1,11 +1,14 @@
-// Where windows go: the size a window manager's frame adds, and centring a
-// window over another window or the desktop.
+// Where windows go: the size a window manager's frame adds, centring a
+// window over another window or the desktop, and keeping a window on the
+// desktop. Shared by the windows of every subsystem.
 #pragma once
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <algorithm>
 
 namespace vema {
 
@@ -31,6 +34,33 @@ inline void centre_window(QWidget& window, const QWidget* over) {
   QRect frame = window.frameGeometry();
   frame.moveCenter(around.center());
   window.move(frame.topLeft());
+}
+
+// The desktop around `near` (the available area of the screen its centre is
+// on, or of the primary screen); empty without any screen.
+inline QRect desktop_around(const QRect& near) {
+  QScreen* screen = QGuiApplication::screenAt(near.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// The frame moved the least distance that puts it inside `desktop`; a frame
+// larger than the desktop keeps its top left corner on it.
+inline QRect kept_inside(QRect frame, const QRect& desktop) {
+  if (!desktop.isValid()) return frame;
+  const int right = desktop.x() + desktop.width();
+  const int bottom = desktop.y() + desktop.height();
+  frame.moveLeft(std::max(desktop.x(), std::min(frame.x(), right - frame.width())));
+  frame.moveTop(std::max(desktop.y(), std::min(frame.y(), bottom - frame.height())));
+  return frame;
+}
+
+// Moves a window whose frame reaches past the edge of the desktop it stands
+// on back onto it.
+inline void keep_on_desktop(QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inside = kept_inside(frame, desktop_around(frame));
+  if (inside.topLeft() != frame.topLeft()) window.move(inside.topLeft());
 }
 
 }  // namespace vema

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "common/labels.h"
 #include "common/text_file.h"
 #include "common/windows/window_frame.h"
-#include "schedule/sch.h"
 
 namespace vema {
 
@@ -78,6 +78,15 @@ InputCheckWindow::InputCheckWindow(QWidget* main_window)
   layout->addLayout(body, 1);
 
   auto* buttons = new QHBoxLayout;
+  // After a check that found nothing, a line says so where the lists stand
+  // empty.
+  all_clear_ = new QLabel(QStringLiteral("No errors or warnings remain."), this);
+  all_clear_->setObjectName(QStringLiteral("all_clear"));
+  QFont bold = all_clear_->font();
+  bold.setBold(true);
+  all_clear_->setFont(bold);
+  all_clear_->hide();
+  buttons->addWidget(all_clear_);
   buttons->addStretch(1);
   save_button_ = new QPushButton("Save and Check", this);
   close_button_ = new QPushButton("Close", this);
@@ -109,8 +118,10 @@ void InputCheckWindow::review(InputCheckSession& session) {
   file_label_->setText("Input file: " + QString::fromStdString(session.path()));
   show_lists();
   editor_->setPlainText(read_file(session.path()));
+  all_clear_->hide();
   centre_window(*this, nullptr);
   exec();
+  all_clear_->hide();
   error_list_->clear();
   warning_list_->clear();
   editor_->clear();
@@ -130,6 +141,8 @@ QPushButton* InputCheckWindow::save_and_check_button() const { return save_butto
 
 QPushButton* InputCheckWindow::close_button() const { return close_button_; }
 
+QLabel* InputCheckWindow::all_clear_label() const { return all_clear_; }
+
 void InputCheckWindow::show_lists() {
   if (session_ == nullptr) return;
   fill(error_list_, session_->lists().errors);
@@ -143,6 +156,7 @@ void InputCheckWindow::save_and_check() {
   // stays as it is; when it could not be written the planner's edits stay too.
   session_->save_and_check(text.toStdString());
   show_lists();
+  all_clear_->setVisible(error_list_->count() == 0 && warning_list_->count() == 0);
 }
 
 void InputCheckWindow::go_to_line(int line) {

@@ -31,6 +31,8 @@ class InputCheckWindow : public QDialog {
   QPlainTextEdit* editor() const;
   QPushButton* save_and_check_button() const;
   QPushButton* close_button() const;
+  // The line shown after a "Save and Check" that left both lists empty.
+  QLabel* all_clear_label() const;
 
  private:
   void show_lists();
@@ -46,6 +48,7 @@ class InputCheckWindow : public QDialog {
   QPlainTextEdit* editor_;
   QPushButton* save_button_;
   QPushButton* close_button_;
+  QLabel* all_clear_;
 };
 
 }  // namespace vema

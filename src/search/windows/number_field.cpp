@@ -32,10 +32,10 @@ void NumberField::check_on_change() {
   if (v < 1 || v > rules_.change_max()) clear();
 }
 
-bool NumberField::check_on_leave() {
+bool NumberField::check_on_leave(bool tell) {
   const int v = value();
   if (v >= 1 && v <= rules_.exit_max()) return true;
-  if (!rules_.message.empty()) ui_.message(rules_.message);
+  if (tell && !rules_.message.empty()) ui_.message(rules_.message);
   setText(rules_.reset_text());
   return false;
 }
@@ -50,6 +50,7 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
   }
   checking_ = true;
   if (!check_on_leave()) setFocus(Qt::OtherFocusReason);
+  emit left();
   checking_ = false;
 }
 

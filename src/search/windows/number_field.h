@@ -28,8 +28,13 @@ class NumberField : public QLineEdit {
 
   int value() const;
   // The leaving check, also run before the field's value is used. Returns
-  // false when the value was invalid (and has been reset).
-  bool check_on_leave();
+  // false when the value was invalid (and has been reset); the message is
+  // shown only when `tell` is set.
+  bool check_on_leave(bool tell = true);
+
+ signals:
+  // The planner left the field and its leaving check has run.
+  void left();
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

@@ -109,7 +109,9 @@ ProgressWindow::ProgressWindow(ProcessState& state, QWidget* main_window, Result
   auto* step = value_label(QStringLiteral("step"), this, value_labels_);
   step->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   run_grid->addWidget(step, 1, 1);
-  run_grid->addWidget(new QLabel(QStringLiteral("/"), this), 1, 2);
+  auto* slash = new QLabel(QStringLiteral("/"), this);
+  slash->setObjectName(QStringLiteral("steps_slash"));
+  run_grid->addWidget(slash, 1, 2);
   run_grid->addWidget(value_label(QStringLiteral("steps"), this, value_labels_), 1, 3);
   auto* best_caption = new QLabel(QStringLiteral("The best step:"), this);
   best_caption->setObjectName(QStringLiteral("best_step_caption"));
@@ -263,8 +265,10 @@ void ProgressWindow::begin_run(const RunStatus& status) {
   place_window();
   show();
   raise();
-  clock_->start();
+  if (shows_times(status)) clock_->start();
 }
+
+void ProgressWindow::show_start(const RunStatus& status) { show_heading(status); }
 
 void ProgressWindow::show_status(const RunStatus& status) {
   show_heading(status);
@@ -289,11 +293,28 @@ void ProgressWindow::show_status(const RunStatus& status) {
   }
 }
 
-// The groups, the run's name, its start and where it stands in its count.
+// The batch run and the performance test have no start time, clock or
+// best step to show: the batch run shows only its name and mode, the test
+// its iterations.
+bool ProgressWindow::shows_times(const RunStatus& status) {
+  return status.kind != RunKind::kBatch && status.kind != RunKind::kPerfTest;
+}
+
+// The groups and lines the run fills, the run's name, its start and where it
+// stands in its count.
 void ProgressWindow::show_heading(const RunStatus& status) {
   objectives_group_->setVisible(status.show_objectives);
   rescheduling_group_->setVisible(status.show_rescheduling);
   controls_group_->setVisible(status.show_controls);
+  const bool times = shows_times(status);
+  for (const char* name : {"start_time", "best_step_caption", "best_step", "current_time"}) {
+    label(QString::fromLatin1(name))->setVisible(times);
+  }
+  for (const char* name : {"step_caption", "step", "steps_slash", "steps"}) {
+    label(QString::fromLatin1(name))->setVisible(status.kind != RunKind::kBatch);
+  }
+  // Only the searches keep a history for the live chart.
+  chart_box_->setVisible(status.kind == RunKind::kSearch);
 
   label(QStringLiteral("title"))->setText(QString::fromStdString(status.title));
   label(QStringLiteral("subtitle"))->setText(QString::fromStdString(status.subtitle));
@@ -353,7 +374,8 @@ void ProgressWindow::place_chart() {
     if (below->isVisible()) bottom = std::min(bottom, below->frameGeometry().y() - 4);
   }
   const int width = std::max(right_edge(main) - 4 - left, 200);
-  chart_.place(QRect(left, top, width, std::max(bottom - top, 150)));
+  const QRect frame(left, top, width, std::max(bottom - top, 150));
+  chart_.place(kept_inside(frame, desktop_around(frame)));
 }
 
 // Shows a side window at the given left edge with its bottom 2 pixels above
@@ -365,6 +387,8 @@ void ProgressWindow::show_above_main_bottom(QWidget& window, int left) {
   // Showing may settle the window at another height than it asked for.
   const QRect frame = window.frameGeometry();
   if (bottom_edge(frame) != bottom) window.move(left, bottom - frame.height());
+  // On a narrow desktop the window slides left rather than past its edge.
+  keep_on_desktop(window);
 }
 
 void ProgressWindow::chart_box_toggled(bool on) {

@@ -36,6 +36,9 @@ class ProgressWindow : public QWidget {
   // labels, shows or hides its groups as the status says, puts the live
   // loops and tabu size into the control fields and starts the clock.
   void begin_run(const RunStatus& status);
+  // The run has read its parameters: its start time and number of steps
+  // show; its values stay empty until it has a starting solution.
+  void show_start(const RunStatus& status);
   // Refreshes every label from the run's status.
   void show_status(const RunStatus& status);
   // The planner declined to stop: the window is shown again.
@@ -64,6 +67,7 @@ class ProgressWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static bool shows_times(const RunStatus& status);
   void show_heading(const RunStatus& status);
   void show_above_main_bottom(QWidget& window, int left);
   QRect main_frame() const;

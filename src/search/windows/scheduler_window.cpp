@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,14 @@ class ScopeExit {
  private:
   std::function<void()> action_;
 };
+
+// The text an invalid "Min. loop:" gets: a quarter of the loops when there
+// are more than 39 of them, else 10, and never more than the loops, which
+// would leave the field as invalid as before.
+int min_loop_reset(int loops) {
+  const int reset = loops > 39 ? loops / 4 : 10;
+  return loops >= 1 ? std::min(reset, loops) : reset;
+}
 
 QPushButton* make_button(const char* text, QWidget* parent) {
   auto* b = new QPushButton(QString::fromLatin1(text), parent);
@@ -115,10 +124,7 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   min_loop_ = new NumberField({0, loops_value, loops_value,
                                " The value of the AutoStop field is out of the range! It must be "
                                "in [1 - Num. of loops].",
-                               [this] {
-                                 const int l = loops_->value();
-                                 return QString::number(l > 39 ? l / 4 : 10);
-                               }},
+                               [this] { return QString::number(min_loop_reset(loops_->value())); }},
                               ui, generate_);
   steps_->setText(QStringLiteral("2000"));
   loops_->setText(QStringLiteral("100"));
@@ -220,6 +226,7 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   connect(operators_, &QPushButton::clicked, this, [this] {
     if (windows_.operators != nullptr) windows_.operators->exec_without_counters();
   });
+  connect(loops_, &NumberField::left, this, &SchedulerWindow::recheck_min_loop);
   connect(method_, &QComboBox::currentIndexChanged, this, &SchedulerWindow::method_changed);
   connect(perf_test_, &QCheckBox::toggled, this, &SchedulerWindow::perf_test_toggled);
 
@@ -266,6 +273,11 @@ void SchedulerWindow::perf_test_toggled(bool checked) {
     method_changed();
   }
 }
+
+// "Min. loop:" is checked again once the loops are set: a min. loop above
+// the new number of loops gets its reset text, with the field's message when
+// the field is shown.
+void SchedulerWindow::recheck_min_loop() { min_loop_->check_on_leave(min_loop_->isVisible()); }
 
 void SchedulerWindow::showEvent(QShowEvent* event) {
   // The results window reads entry 6 as its mode: 1 = scheduling with editing.

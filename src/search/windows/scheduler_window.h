@@ -66,6 +66,7 @@ class SchedulerWindow : public QDialog {
  private:
   void method_changed();
   void perf_test_toggled(bool checked);
+  void recheck_min_loop();
   void set_auto_stop_visible(bool visible);
   void close_window();
   void set_buttons_enabled(std::initializer_list<QWidget*> widgets, bool enabled);

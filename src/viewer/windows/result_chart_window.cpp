@@ -8,13 +8,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/text_layout.h"
 #include "common/windows/window_frame.h"
 
 namespace vema {
@@ -31,6 +39,8 @@ namespace {
 
 constexpr int kDefaultWidth = 860;
 constexpr int kDefaultHeight = 580;
+// One look for every chart of the window.
+constexpr QChart::ChartTheme kChartTheme = QChart::ChartThemeDark;
 
 // The history series in drop-down order, with their colours and the value
 // of a history entry each one plots.
@@ -63,8 +73,10 @@ const std::array<BarLook, 3> kBarLooks = {{
 constexpr int kMaxLabelledBars = 25;
 
 // Gives the axis the range from low to high with round tick steps (1, 2 or
-// 5 times a power of ten, never below 1) counted from 0.
-void set_nice_range(QValueAxis* axis, double low, double high) {
+// 5 times a power of ten, never below 1) counted from 0. A value axis ends
+// on a tick, so its top is labelled.
+enum class AxisEnd { kAtValue, kOnTick };
+void set_nice_range(QValueAxis* axis, double low, double high, AxisEnd end) {
   const double raw = std::max(1.0, (high - low) / 6.0);
   const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   double step = magnitude * 10;
@@ -74,19 +86,46 @@ void set_nice_range(QValueAxis* axis, double low, double high) {
       break;
     }
   }
-  // The ends stay where the values need them; the ticks fall on whole steps.
-  const double lo = std::floor(low);
-  const double hi = std::ceil(high);
+  // The ticks fall on whole steps; the ends stay where the values need them
+  // or move out to the next tick.
+  const bool on_tick = end == AxisEnd::kOnTick;
+  const double lo = on_tick ? std::floor(low / step) * step : std::floor(low);
+  const double hi = on_tick ? std::ceil(high / step) * step : std::ceil(high);
   if (axis->tickInterval() != step) axis->setTickInterval(step);
   if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
 }
 
-QValueAxis* count_axis(QObject* parent) {
+QValueAxis* count_axis(const QString& title, QObject* parent) {
   auto* axis = new QValueAxis(parent);
   axis->setLabelFormat(QStringLiteral("%d"));
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
+  axis->setTitleText(title);
   return axis;
+}
+
+// A small filled rectangle in a series' colour, framed so that a white one
+// shows on a white list; several colours share it in stripes.
+QIcon swatch(const QList<QColor>& colours) {
+  QPixmap pixmap(ResultChartWindow::kSwatchSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QRect inside = pixmap.rect().adjusted(1, 1, -1, -1);
+  const qsizetype n = colours.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const int left = inside.x() + static_cast<int>(inside.width() * i / n);
+    const int right = inside.x() + static_cast<int>(inside.width() * (i + 1) / n);
+    painter.fillRect(QRect(left, inside.y(), right - left, inside.height()), colours[i]);
+  }
+  painter.setPen(ResultChartWindow::kSwatchFrame);
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  painter.end();
+  // The same colours on the highlighted entry, which a style would tint.
+  QIcon icon;
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
+    icon.addPixmap(pixmap, mode);
+  }
+  return icon;
 }
 
 // A point chart whose axes follow its points. Points only ever arrive or are
@@ -94,13 +133,14 @@ QValueAxis* count_axis(QObject* parent) {
 // from those few numbers instead of from every point.
 class PointChart {
  public:
-  PointChart(QChart* chart, int series_count) : chart_(chart) {
-    chart_->setTheme(QChart::ChartThemeDark);
+  PointChart(QChart* chart, int series_count, const QString& x_title, const QString& y_title)
+      : chart_(chart) {
+    chart_->setTheme(kChartTheme);
     chart_->setTitle(QStringLiteral("Objective values"));
     chart_->legend()->hide();
     chart_->setAnimationOptions(QChart::NoAnimation);
-    x_axis_ = count_axis(chart_);
-    y_axis_ = count_axis(chart_);
+    x_axis_ = count_axis(x_title, chart_);
+    y_axis_ = count_axis(y_title, chart_);
     chart_->addAxis(x_axis_, Qt::AlignBottom);
     chart_->addAxis(y_axis_, Qt::AlignLeft);
     QFont label_font = chart_->font();
@@ -201,17 +241,17 @@ class PointChart {
     const double x_high = max_x + std::max(1.0, (max_x - x_low) * 0.02);
     const double y_low = std::min(0.0, min_y);
     const double y_high = max_y + std::max(1.0, (max_y - y_low) * 0.06);
-    fit_axis(x_axis_, x_low, x_high, fit);
-    fit_axis(y_axis_, y_low, y_high, fit);
+    fit_axis(x_axis_, x_low, x_high, fit, AxisEnd::kAtValue);
+    fit_axis(y_axis_, y_low, y_high, fit, AxisEnd::kOnTick);
   }
 
  private:
-  static void fit_axis(QValueAxis* axis, double low, double high, Fit fit) {
+  static void fit_axis(QValueAxis* axis, double low, double high, Fit fit, AxisEnd end) {
     if (fit == Fit::kGrowOnly) {
       if (axis->min() <= low && axis->max() >= high) return;
       high = low + (high - low) * 1.25;
     }
-    set_nice_range(axis, low, high);
+    set_nice_range(axis, low, high, end);
   }
 
   struct Track {
@@ -244,15 +284,42 @@ QPlainTextEdit* make_log_pane(QWidget* parent) {
   pane->setLineWrapMode(QPlainTextEdit::NoWrap);
   pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  pane->setFont(font);
   return pane;
+}
+
+// Tab stops that line the log's fields up in columns with blanks between
+// them, so "Machine:118", a tab and "Orders:372" never run together. The
+// widest of a few characters stands for a column, so a font that is not
+// quite fixed-width still keeps the fields apart.
+void set_tab_stops(QPlainTextEdit* pane, const QString& text) {
+  const QFontMetricsF metrics(pane->font());
+  qreal column = 0;
+  for (const QChar c : QStringLiteral(" 0Mm_:")) {
+    column = std::max(column, metrics.horizontalAdvance(c));
+  }
+  const TabStops stops = tab_stops(text.toStdString());
+  QList<QTextOption::Tab> tabs;
+  for (const int stop : stops.columns) {
+    tabs.append(QTextOption::Tab(stop * column, QTextOption::LeftTab));
+  }
+  QTextDocument* document = pane->document();
+  QTextOption option = document->defaultTextOption();
+  option.setTabs(tabs);
+  option.setTabStopDistance((stops.distance > 0 ? stops.distance : 8) * column);
+  document->setDefaultTextOption(option);
 }
 
 }  // namespace
 
 struct ResultChartWindow::Charts : QObject {
   explicit Charts(QObject* parent)
-      : QObject(parent), best(new QChart, 1), history(new QChart, kHistorySeries) {}
+      : QObject(parent),
+        best(new QChart, 1, QStringLiteral("Improvement"), QStringLiteral("Num. of late jobs")),
+        history(new QChart, kHistorySeries, QStringLiteral("Step"), QStringLiteral("Value")) {}
 
   QChart* measuring = nullptr;
   QBarSeries* bars = nullptr;
@@ -265,7 +332,7 @@ struct ResultChartWindow::Charts : QObject {
   void clear_bars() {
     for (QBarSet* set : sets) set->remove(0, set->count());
     iterations->clear();
-    set_nice_range(late_jobs, 0, 10);
+    set_nice_range(late_jobs, 0, 10, AxisEnd::kOnTick);
     bars->setLabelsVisible(false);
   }
 };
@@ -278,7 +345,15 @@ ResultChartWindow::ResultChartWindow(QWidget* main_window)
   pages_ = new QTabWidget(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(pages_);
+  layout->addWidget(pages_, 1);
+  // A button of its own, for desktops where the title bar is out of reach.
+  close_ = new QPushButton(QStringLiteral("Close"), this);
+  close_->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(close_);
+  layout->addLayout(buttons);
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
   // "Index" and "Average Obj_values": the logs.
   auto* index_page = new QWidget;
@@ -299,6 +374,7 @@ ResultChartWindow::ResultChartWindow(QWidget* main_window)
   // performance-test iteration.
   Charts& c = *charts_;
   c.measuring = new QChart;
+  c.measuring->setTheme(kChartTheme);
   c.measuring->setTitle(QStringLiteral("Measuring Goodness"));
   c.measuring->setAnimationOptions(QChart::NoAnimation);
   c.bars = new QBarSeries(c.measuring);
@@ -307,15 +383,19 @@ ResultChartWindow::ResultChartWindow(QWidget* main_window)
   c.bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   for (size_t k = 0; k < kBarLooks.size(); ++k) {
     c.sets[k] = new QBarSet(QString::fromLatin1(kBarLooks[k].name), c.bars);
-    c.sets[k]->setColor(kBarLooks[k].colour);
-    c.sets[k]->setBorderColor(kBarLooks[k].colour.darker(130));
-    c.sets[k]->setLabelColor(Qt::black);
     c.bars->append(c.sets[k]);
   }
   c.measuring->addSeries(c.bars);
+  // Colours after the series joined the chart, whose theme would repaint them.
+  for (size_t k = 0; k < kBarLooks.size(); ++k) {
+    c.sets[k]->setColor(kBarLooks[k].colour);
+    c.sets[k]->setBorderColor(kBarLooks[k].colour.darker(130));
+    c.sets[k]->setLabelColor(Qt::white);
+  }
   c.iterations = new QBarCategoryAxis(c.measuring);
-  c.late_jobs = count_axis(c.measuring);
-  set_nice_range(c.late_jobs, 0, 10);
+  c.iterations->setTitleText(QStringLiteral("Iteration"));
+  c.late_jobs = count_axis(QStringLiteral("Num. of late jobs"), c.measuring);
+  set_nice_range(c.late_jobs, 0, 10, AxisEnd::kOnTick);
   c.measuring->addAxis(c.iterations, Qt::AlignBottom);
   c.measuring->addAxis(c.late_jobs, Qt::AlignLeft);
   c.bars->attachAxis(c.iterations);
@@ -337,10 +417,14 @@ ResultChartWindow::ResultChartWindow(QWidget* main_window)
   auto* values_layout = new QVBoxLayout(values_page);
   values_layout->setContentsMargins(0, 4, 0, 0);
   auto* selector_row = new QHBoxLayout;
+  // The series stay out of the legend; each entry carries its colour instead.
   selector_ = new QComboBox(values_page);
-  selector_->addItem(QStringLiteral("All Obj. Functions"));
+  selector_->setIconSize(kSwatchSize);
+  QList<QColor> all_colours;
+  for (const HistorySeriesLook& look : kHistoryLooks) all_colours.append(look.colour);
+  selector_->addItem(swatch(all_colours), QStringLiteral("All Obj. Functions"));
   for (const HistorySeriesLook& look : kHistoryLooks) {
-    selector_->addItem(QString::fromLatin1(look.name));
+    selector_->addItem(swatch({look.colour}), QString::fromLatin1(look.name));
   }
   selector_->setCurrentIndex(0);
   selector_row->addWidget(selector_);
@@ -372,6 +456,7 @@ QPlainTextEdit* ResultChartWindow::log_pane(Page page) const {
 void ResultChartWindow::load_log(Page page, const QString& text) {
   QPlainTextEdit* pane = log_pane(page);
   if (pane == nullptr) return;
+  set_tab_stops(pane, text);
   pane->setPlainText(text);
   pane->setVisible(true);
 }
@@ -456,12 +541,34 @@ void ResultChartWindow::fill_from_run(const RunStatus& status) {
         c.sets[k]->append(column);
       }
       c.iterations->append(categories);
-      set_nice_range(c.late_jobs, 0, highest + std::max(1, highest / 10));
+      set_nice_range(c.late_jobs, 0, highest + std::max(1, highest / 10), AxisEnd::kOnTick);
       c.bars->setLabelsVisible(n <= static_cast<size_t>(kMaxLabelledBars));
       break;
     }
     case RunKind::kBatch:
       break;  // the batch run leaves only its log
+  }
+}
+
+void ResultChartWindow::turn_to_page_filled_by(RunKind kind) {
+  // The pages the run filled, the one to turn to first.
+  std::vector<Page> filled;
+  switch (kind) {
+    case RunKind::kSearch:
+      filled = {Page::kObjValues, Page::kBestObjValues, Page::kIndex};
+      break;
+    case RunKind::kEnumeration:
+      filled = {Page::kIndex};
+      break;
+    case RunKind::kBatch:
+      filled = {Page::kAverage};
+      break;
+    case RunKind::kPerfTest:
+      filled = {Page::kAverage, Page::kMeasuring};
+      break;
+  }
+  if (!filled.empty() && std::find(filled.begin(), filled.end(), current_page()) == filled.end()) {
+    pages_->setCurrentIndex(static_cast<int>(filled.front()));
   }
 }
 
@@ -508,6 +615,8 @@ bool ResultChartWindow::log_visible(Page page) const {
 }
 
 QComboBox* ResultChartWindow::series_selector() const { return selector_; }
+
+QPushButton* ResultChartWindow::close_button() const { return close_; }
 
 QChart* ResultChartWindow::chart(Page page) const {
   switch (page) {

@@ -3,6 +3,8 @@
 // reset and fill it; the scheduler and progress windows show it.
 #pragma once
 
+#include <QColor>
+#include <QSize>
 #include <QWidget>
 
 #include "search/process_state.h"
@@ -10,6 +12,7 @@
 class QTabWidget;
 class QPlainTextEdit;
 class QComboBox;
+class QPushButton;
 class QCloseEvent;
 class QChart;
 class QXYSeries;
@@ -28,6 +31,9 @@ class ResultChartWindow : public QWidget {
   // A series shows the index beside each point only while it has at most
   // this many points; beyond that the labels would cover each other.
   static constexpr int kMaxLabelledPoints = 20;
+  // The colour swatches of the series drop-down list and their frame.
+  static constexpr QSize kSwatchSize{18, 12};
+  static constexpr QColor kSwatchFrame{64, 64, 64};
 
   explicit ResultChartWindow(QWidget* main_window);
 
@@ -52,6 +58,10 @@ class ResultChartWindow : public QWidget {
   // history series after an interactive run, the "Measuring" bars after a
   // performance test. The series a run fills are cleared first.
   void fill_from_run(const RunStatus& status);
+  // Turns to a page the run of that kind filled, unless the window already
+  // shows one: "Average Obj_values" after a batch run or a performance
+  // test, "Obj. values" after a search, "Index" after an enumeration.
+  void turn_to_page_filled_by(RunKind kind);
 
   // For tests and the progress window.
   Page current_page() const;
@@ -60,6 +70,9 @@ class ResultChartWindow : public QWidget {
   QString log_text(Page page) const;
   bool log_visible(Page page) const;
   QComboBox* series_selector() const;
+  // The text pane of the "Index" or "Average Obj_values" page, else null.
+  QPlainTextEdit* log_pane(Page page) const;
+  QPushButton* close_button() const;
   // The chart of the "Measuring", "Best Obj. values" or "Obj. values" page.
   QChart* chart(Page page) const;
   // Series of the "Best Obj. values" (series 0) or "Obj. values" (0..4) page.
@@ -79,7 +92,6 @@ class ResultChartWindow : public QWidget {
   // Where the next showing puts the window.
   enum class Placement { kOnMainWindow, kOnDesktop, kKeep };
 
-  QPlainTextEdit* log_pane(Page page) const;
   void show_selected_series(int entry);
 
   struct Charts;
@@ -88,6 +100,7 @@ class ResultChartWindow : public QWidget {
   QPlainTextEdit* index_log_ = nullptr;
   QPlainTextEdit* average_log_ = nullptr;
   QComboBox* selector_ = nullptr;
+  QPushButton* close_ = nullptr;
   QWidget* main_window_ = nullptr;
   Placement placement_ = Placement::kOnMainWindow;
 };

@@ -17,6 +17,10 @@
 #include "generator/generator_parameters.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
+#include "problem/route_tables.h"
+#include "schedule/sch.h"
+#include "schedule/timing.h"
+#include "search/obj_value.h"
 
 namespace vema::bench {
 
@@ -64,6 +68,41 @@ inline Problem default_size_problem() {
   problem.first_run = true;
   problem.input_file_name = "generated";
   return problem;
+}
+
+// A timed schedule of the problem for the chart benchmarks: every job on
+// its order's first feasible route (the longest, so about two tasks a job:
+// some 7,400 tasks on a generator-default problem) with machines drawn at
+// random from the order's allowed ones, appended in job order. Returns its
+// objective values; the jobs' and orders' times are written into the problem.
+inline OBJ_VALUE timed_chart_schedule(Problem& problem, SCH& schedule, uint64_t seed = 3) {
+  FixedClock clock;
+  Random rng(clock);
+  rng.seed(seed);
+  for (int m = 0; m <= problem.N_Machine; ++m) problem.M_wload[m][0] = 0;
+  for (int j = 1; j <= problem.N_Job; ++j) {
+    const ORDER& o = problem.Orders[problem.Jobs[j].O_ID];
+    JobAssignment& a = problem.J_A[j];
+    a = JobAssignment{};
+    a[0] = o.R_feasible[0] > 0 ? o.R_feasible[1] : 0;
+    for (int s = 1; s <= route_length(a[0]); ++s) {
+      const CountedList& allowed = o.allowed_machines[R_MG_ex[a[0]][s]];
+      const int n = allowed.empty() ? 0 : allowed[0];
+      const int m = n > 0 ? allowed[static_cast<size_t>(1 + rng.mod(n))] : 0;
+      a[s] = m;
+      CountedList& load = problem.M_wload[m];
+      load[++load[0]] = j;
+    }
+  }
+  schedule.build_from_assignment(problem.N_Order, problem.N_Job, problem.N_Machine, problem.J_A,
+                                 problem.M_wload);
+  evaluate(schedule, problem);
+  OBJ_VALUE values;
+  compute_objectives(schedule, values, problem);
+  values.n_orders = problem.N_Order;
+  values.n_jobs = problem.N_Job;
+  values.n_machines = problem.N_Machine;
+  return values;
 }
 
 }  // namespace vema::bench

@@ -16,6 +16,7 @@
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 namespace vema {
 
@@ -55,17 +56,14 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   windows_.operators = new SearchingOperatorsWindow(state_.operator_priority, parent);
   windows_.progress = new ProgressWindow(state_, parent, *windows_.chart, *windows_.objectives,
                                          *windows_.operators);
+  windows_.results = new ResultsWindow(problem_, state_, *ui_, chart_colours_, windows_, parent);
   windows_.input_check = new InputCheckWindow(parent);
   windows_.input_data = new InputDataWindow(problem_, *ui_, parent);
   windows_.initializing = new InitializingWindow(problem_, state_, *ui_, rng_, parent);
   // A generated starting schedule is shown in the results window.
-  windows_.initializing->set_show_results(
-      [ui = ui_.get()] { ui->message("The results window is not available yet."); });
+  windows_.initializing->set_show_results([results = windows_.results] { results->show_modal(); });
   windows_.generator = new ProblemGeneratorWindow(state_, *ui_, rng_, parent);
   windows_.rescheduler = new ReschedulerWindow(problem_, state_, *ui_, rng_, windows_, parent);
-  windows_.rescheduler->set_show_results([ui = ui_.get()](const ReschedulerWindow::ResultsView&) {
-    ui->message("The results window is not available yet.");
-  });
   windows_.more_objectives = new MoreObjectiveFunctionsWindow(state_.priorities, parent);
   // "More" of the "Objective functions" window opens the deviation
   // priorities; closing the former closes the latter.

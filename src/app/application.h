@@ -1,5 +1,5 @@
-// The application: the loaded problem, the process state, the random
-// generator, the user interface and every window, created once at start in
+// The application: the loaded problem, the process state, the chart
+// colours, the random generator, the user interface and every window, created once at start in
 // a fixed order and destroyed at exit. Tests create one with a scripted
 // user interface.
 #pragma once
@@ -12,6 +12,7 @@
 #include "common/random.h"
 #include "problem/problem.h"
 #include "search/process_state.h"
+#include "viewer/chart_colours.h"
 
 namespace vema {
 
@@ -43,6 +44,7 @@ class Application {
   Problem& problem() { return problem_; }
   ProcessState& state() { return state_; }
   Random& random() { return rng_; }
+  ChartColours& chart_colours() { return chart_colours_; }
   WindowsUi& ui() { return *ui_; }
   const WindowSet& windows() const { return windows_; }
   MainWindow& main_window() { return *main_; }
@@ -51,6 +53,7 @@ class Application {
   SystemClock system_clock_;
   Problem problem_;
   ProcessState state_;
+  ChartColours chart_colours_;
   Random rng_;
   std::unique_ptr<WindowsUi> ui_;
   WindowSet windows_;

@@ -8,6 +8,7 @@ namespace vema {
 
 class SchedulerWindow;
 class ResultChartWindow;
+class ResultsWindow;
 class ProgressWindow;
 class ObjectiveFunctionsWindow;
 class SearchingOperatorsWindow;
@@ -23,6 +24,7 @@ struct WindowSet {
   QMainWindow* main = nullptr;
   SchedulerWindow* scheduler = nullptr;
   ResultChartWindow* chart = nullptr;
+  ResultsWindow* results = nullptr;
   ProgressWindow* progress = nullptr;
   ObjectiveFunctionsWindow* objectives = nullptr;
   SearchingOperatorsWindow* operators = nullptr;

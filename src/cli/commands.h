@@ -25,5 +25,6 @@ void add_start_commands(CLI::App& app);  // start, enumerate
 void add_generate_command(CLI::App& app);
 void add_perftest_command(CLI::App& app);
 void add_reschedule_command(CLI::App& app);
+void add_gantt_command(CLI::App& app);
 
 }  // namespace vema::cli

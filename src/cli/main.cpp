@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   add_generate_command(app);
   add_perftest_command(app);
   add_reschedule_command(app);
+  add_gantt_command(app);
   try {
     app.parse(argc, argv);
   } catch (const CommandDone& done) {

@@ -11,6 +11,7 @@
 #include "schedule/schedule_file.h"
 #include "search/run_log.h"
 #include "search/search_solution.h"
+#include "viewer/task_table.h"
 
 namespace vema::cli {
 namespace {
@@ -69,16 +70,7 @@ int run_evaluate(const EvaluateOptions& o) {
   std::cout << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
             << " Jobs:" << problem.N_Job << '\n';
   write_values_listing(std::cout, v);
-  if (o.tasks) {
-    std::cout << "job,step,machine,Setup,StartT,SetT,ProcT,EndT,M_Calendar_OK\n";
-    for (int job = 1; job <= schedule.n_jobs; ++job) {
-      for (const TASK* t = schedule.job_first[job]; t != nullptr; t = t->next_in_job) {
-        std::cout << t->job << ',' << t->step << ',' << t->machine << ',' << t->Setup << ','
-                  << t->StartT << ',' << t->SetT << ',' << t->ProcT << ',' << t->EndT << ','
-                  << t->M_Calendar_OK << '\n';
-      }
-    }
-  }
+  if (o.tasks) std::cout << task_table_csv(schedule, problem.Orders, problem.Jobs);
   return 0;
 }
 
@@ -131,7 +123,10 @@ void add_schedule_commands(CLI::App& app) {
                 "Scheduling input file, or a released schedule file (.rsf) alone")
       ->required();
   e->add_option("SCHEDULE", eval->second, "Schedule file (.sch) or released schedule file (.rsf)");
-  e->add_flag("--tasks", eval->tasks, "Also list every task's times (CSV, job and step order)");
+  e->add_flag(
+      "--tasks", eval->tasks,
+      "Also list every task (CSV: job, order, machine, step, setup, start, setup end, end, due, "
+      "late; in job and step order)");
   e->add_flag("--json", eval->json, "Print everything as JSON");
   e->callback([eval] { throw CommandDone{run_evaluate(*eval)}; });
 

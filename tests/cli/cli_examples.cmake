@@ -204,3 +204,34 @@ expect_run(0 "" enumerate ${out}/tiny.sif --start ${out}/enum.sch --log ${out}/e
 expect_run(2 "" enumerate examples/busy_shop.sif --log ${out}/enum3.txt)
 expect_run(2 "" enumerate ${out}/tiny.sif --start ${out}/start1.sch --log ${out}/enum4.txt)
 expect_run(64 "" enumerate ${out}/tiny.sif --priorities 1,2,3)
+
+# Charts as files without a display: every chart in every format, whatever
+# platform the environment names, and a released schedule alone.
+set(magic_png "89504e47")
+set(magic_svg "3c3f786d")  # <?xm
+set(magic_pdf "25504446")  # %PDF
+foreach(chart job machine order utilisation)
+  foreach(ext png svg pdf)
+    file(REMOVE ${out}/${chart}.${ext})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                            QT_QPA_PLATFORM=xcb
+                            ${VEMA} gantt examples/busy_shop.sif ${out}/best.sch --chart ${chart}
+                            -o ${out}/${chart}.${ext} --width 800 --height 500
+                    WORKING_DIRECTORY ${SRC} RESULT_VARIABLE status ERROR_VARIABLE err)
+    if(NOT status EQUAL 0 OR NOT EXISTS ${out}/${chart}.${ext})
+      message(FATAL_ERROR "vema gantt --chart ${chart} -o ${chart}.${ext}: exit ${status}\n${err}")
+    endif()
+    file(READ ${out}/${chart}.${ext} head LIMIT 4 HEX)
+    if(NOT head STREQUAL "${magic_${ext}}")
+      message(FATAL_ERROR "vema gantt wrote ${chart}.${ext} starting with ${head}")
+    endif()
+  endforeach()
+endforeach()
+expect_run(0 "" gantt ${out}/best.rsf --chart order --details --rows 2-5 -o ${out}/plan.png)
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch -o ${out}/chart.bmp)
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --chart pie -o ${out}/chart.png)
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --width 10 -o ${out}/chart.png)
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 5-2 -o ${out}/chart.png)
+expect_run(64 "" gantt examples/busy_shop.sif -o ${out}/chart.png)
+expect_run(2 "" gantt examples/small_shop.sif ${out}/best.sch -o ${out}/chart.png)
+expect_run(3 "" gantt examples/busy_shop.sif ${out}/best.sch -o ${out}/no/such/dir/chart.png)

@@ -1,6 +1,15 @@
-# Fails when a core source includes a Qt header.
+# Fails when a core source includes a Qt header, or when the chart painter
+# (Qt GUI and Qt SVG only) reaches for widgets or Qt Charts.
 file(GLOB_RECURSE sources "${SRC}/src/*.h" "${SRC}/src/*.cpp")
 foreach(f IN LISTS sources)
+  if(f MATCHES "/painting/")
+    file(STRINGS "${f}" hits
+         REGEX "#[ \t]*include[ \t]*[<\"](QtWidgets|QtCharts|QWidget|QApplication|QChart)")
+    if(hits)
+      message(FATAL_ERROR "chart painter file includes widgets: ${f}: ${hits}")
+    endif()
+    continue()
+  endif()
   if(f MATCHES "/(windows|app|cli)/")
     continue()
   endif()

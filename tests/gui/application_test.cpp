@@ -26,6 +26,7 @@
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 using vema::testing::ScriptedWindowsUi;
 
@@ -74,11 +75,11 @@ void ApplicationTest::creates_every_window_once_with_the_defaults() {
   const WindowSet& w = app_->windows();
   QVERIFY(w.main && w.scheduler && w.chart && w.progress && w.objectives && w.operators &&
           w.input_check && w.input_data && w.initializing && w.generator && w.rescheduler &&
-          w.more_objectives && w.about);
+          w.more_objectives && w.about && w.results);
   // Every window belongs to the main window and is hidden until asked for.
   for (QWidget* window : std::initializer_list<QWidget*>{
            w.scheduler, w.chart, w.progress, w.objectives, w.operators, w.input_data,
-           w.initializing, w.generator, w.rescheduler, w.more_objectives, w.about}) {
+           w.initializing, w.generator, w.rescheduler, w.more_objectives, w.about, w.results}) {
     QCOMPARE(window->parentWidget(), static_cast<QWidget*>(w.main));
     QVERIFY(window->isWindow());
     QVERIFY(!window->isVisible());

@@ -30,6 +30,7 @@
 #include "search/process_state.h"
 #include "search/starting_schedules.h"
 #include "search/windows/scheduler_window.h"
+#include "viewer/windows/results_window.h"
 
 using vema::testing::ScriptedWindowsUi;
 
@@ -52,6 +53,7 @@ class InitializingWindowTest : public QObject {
 
   void lists_the_six_methods_with_the_fifth_selected();
   void generating_shows_the_results_modally_with_the_controls_disabled();
+  void the_application_shows_the_generated_schedule_in_the_results_window();
   void generating_twice_then_no_restores_the_opening_schedule();
   void opening_and_closing_without_generating_asks_nothing();
   void save_changes_with_and_without_a_change();
@@ -177,6 +179,26 @@ void InitializingWindowTest::generating_shows_the_results_modally_with_the_contr
   ui_->answers = {false};
   w.close_button()->click();
   QVERIFY(!w.isVisible());
+}
+
+// The application's own wiring: "Generate schedule" opens the results window
+// over the new schedule and waits until it closes.
+void InitializingWindowTest::the_application_shows_the_generated_schedule_in_the_results_window() {
+  app_ = std::make_unique<Application>(std::make_unique<ScriptedWindowsUi>(), clock_.get());
+  ui_ = static_cast<ScriptedWindowsUi*>(&app_->ui());
+  app_->state().program_folder = dir_->path().toStdString();
+  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  open();
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    ResultsWindow& results = *app_->windows().results;
+    shown = results.isVisible();
+    results.close();
+  });
+  generate(5);
+  QVERIFY(shown);
+  QVERIFY(!app_->windows().results->isVisible());
+  QVERIFY(window().generate_button()->isEnabled());
 }
 
 void InitializingWindowTest::generating_twice_then_no_restores_the_opening_schedule() {

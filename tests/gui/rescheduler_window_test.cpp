@@ -36,13 +36,15 @@
 #include "problem/input_reader.h"
 #include "problem/windows/input_data_window.h"
 #include "reschedule/windows/more_objective_functions_window.h"
-#include "reschedule/windows/plan_comparison_view.h"
 #include "schedule/schedule_file.h"
 #include "search/search_solution.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/progress_window.h"
 #include "search/windows/searching_operators_window.h"
+#include "viewer/windows/gantt_page.h"
+#include "viewer/windows/plan_comparison_page.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 using vema::testing::ScriptedWindowsUi;
 
@@ -78,6 +80,11 @@ class ReschedulerWindowTest : public QObject {
   ReschedulerWindow& window() { return *app_->windows().rescheduler; }
   ProgressWindow& progress() { return *app_->windows().progress; }
   ResultChartWindow& chart() { return *app_->windows().chart; }
+  ResultsWindow& results() { return *app_->windows().results; }
+  bool plans_page_shown() {
+    return results().chart_pages()->isTabVisible(
+        static_cast<int>(ResultsWindow::ChartPage::kPlans));
+  }
   MoreObjectiveFunctionsWindow& more() { return *app_->windows().more_objectives; }
   QAction* menu_action(const QString& item);
   void show_window();
@@ -92,8 +99,6 @@ class ReschedulerWindowTest : public QObject {
   std::unique_ptr<testing::FixedClock> clock_;
   std::unique_ptr<Application> app_;
   ScriptedWindowsUi* ui_ = nullptr;
-  std::vector<ReschedulerWindow::ResultsView> results_shown_;
-  std::vector<std::vector<PlanComparisonRow>> comparisons_shown_;
 };
 
 void ReschedulerWindowTest::init() {
@@ -104,13 +109,6 @@ void ReschedulerWindowTest::init() {
   app_ = std::make_unique<Application>(std::move(ui), clock_.get());
   app_->state().program_folder = dir_->path().toStdString();
   app_->state().log_file = dir_->filePath(QStringLiteral("run.txt")).toStdString();
-  results_shown_.clear();
-  comparisons_shown_.clear();
-  window().set_show_results([this](const ReschedulerWindow::ResultsView& view) {
-    results_shown_.push_back(view);
-    comparisons_shown_.push_back(view.comparison != nullptr ? *view.comparison
-                                                            : std::vector<PlanComparisonRow>{});
-  });
 }
 
 void ReschedulerWindowTest::cleanup() {
@@ -524,13 +522,17 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
   QVERIFY(app_->state().current_values.n_of_Late_Jobs >= released_late_jobs);
 
   // "Show initial state" at the released plan's median start: the frozen
-  // released plan, drawn beside the released snapshot.
+  // released plan in the results window's rescheduling view, the released
+  // snapshot beside it.
   const int freeze = released_start_at(0.5);
   w.freeze_field()->setText(QString::number(freeze));
   w.button(QStringLiteral("Show initial state"))->click();
-  QCOMPARE(results_shown_.size(), 1u);
-  QCOMPARE(results_shown_[0].initial_state, w.rescheduler().released_shop());
-  QVERIFY(comparisons_shown_[0].empty());
+  QVERIFY(results().isVisible());
+  QVERIFY(!results().scheduling_mode());
+  QCheckBox* initial_data = results().check_box(QStringLiteral("Show initial data"));
+  QVERIFY(!initial_data->isHidden());
+  QVERIFY(!initial_data->isChecked());
+  QVERIFY(!plans_page_shown());
   int frozen = 0;
   const SCH& initial = app_->state().current_schedule;
   for (int m = 1; m <= p.N_Machine; ++m) {
@@ -546,6 +548,20 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
     }
   }
   QVERIFY(frozen > 0);
+  // Every frozen task carries its marker in the machine chart (the shop's
+  // eleven machines are all ticked), and the initial data join it.
+  GanttPage& machines = *results().gantt_page(ResultsWindow::ChartPage::kMachine);
+  const auto markers = [](const GanttSeries& series) {
+    return std::count_if(series.bars.begin(), series.bars.end(),
+                         [](const GanttBar& b) { return b.kind == BarKind::kFrozenMarker; });
+  };
+  QCOMPARE(markers(machines.current()), static_cast<long>(frozen));
+  initial_data->setChecked(true);
+  QVERIFY(machines.initial().active);
+  QVERIFY(!machines.initial().bars.empty());
+  QCOMPARE(machines.initial().offset, 0.5);
+  results().chart_pages()->setCurrentWidget(&machines);
+  testing::save_screenshot(&results(), QStringLiteral("rescheduler_initial_state"));
 
   // A short run: the progress window with its deviation group, then the
   // results with the reference snapshot and the comparison of the plans.
@@ -561,13 +577,14 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
   QVERIFY(w.isVisible());
   QVERIFY(!progress().isVisible());
   QVERIFY(w.button(QStringLiteral("Show Results"))->isEnabled());
-  QCOMPARE(results_shown_.size(), 2u);
-  QCOMPARE(results_shown_[1].initial_state, w.rescheduler().modified_shop());
+  QVERIFY(results().isVisible());
   QVERIFY(chart().isVisible());
   QVERIFY(chart()
               .log_text(ResultChartWindow::Page::kIndex)
               .contains(QStringLiteral("Initialize with the actual schedule for rescheduling!")));
-  const std::vector<PlanComparisonRow>& rows = comparisons_shown_[1];
+  QCOMPARE(w.rescheduler().snapshot_to_draw(), w.rescheduler().modified_shop());
+  QVERIFY(w.comparison().has_value());
+  const std::vector<PlanComparisonRow>& rows = *w.comparison();
   QCOMPARE(rows.size(), static_cast<size_t>(kPlanComparisonRows));
   const RunStatus& st = app_->state().status;
   QCOMPARE(rows[1].released, st.initial_values.n_of_Late_Jobs);
@@ -577,31 +594,46 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
   QCOMPARE(rows[6].released, 0);
   QCOMPARE(rows[7].released, 0);
 
-  // The comparison as the planner sees it.
-  PlanComparisonView view;
-  view.set_rows(rows);
-  view.resize(520, 560);
-  QCOMPARE(view.table()->rowCount(), kPlanComparisonRows);
-  QCOMPARE(view.table()->verticalHeaderItem(9)->text(), QStringLiteral("Num. of new late jobs"));
-  QCOMPARE(view.table()->item(1, 2)->text().toInt(), rows[1].difference());
-  testing::save_screenshot(&view, QStringLiteral("rescheduler_plan_comparison"));
+  // The comparison as the planner sees it, in the rescheduling view only.
+  QVERIFY(plans_page_shown());
+  QTableWidget* table = results().plan_comparison_page()->table();
+  QCOMPARE(table->rowCount(), kPlanComparisonRows);
+  QCOMPARE(table->verticalHeaderItem(9)->text(), QStringLiteral("Num. of new late jobs"));
+  QCOMPARE(table->item(1, 0)->text().toInt(), rows[1].released);
+  QCOMPARE(table->item(1, 1)->text().toInt(), rows[1].rescheduled);
+  QCOMPARE(table->item(1, 2)->text().toInt(), rows[1].difference());
+  results().chart_pages()->setCurrentIndex(static_cast<int>(ResultsWindow::ChartPage::kPlans));
+  testing::save_screenshot(&results(), QStringLiteral("rescheduler_plan_comparison"));
 
   // "Show Results" again: the same snapshot and comparison.
+  results().close();
   chart().close();
   w.button(QStringLiteral("Show Results"))->click();
-  QCOMPARE(results_shown_.size(), 3u);
-  QCOMPARE(results_shown_[2].initial_state, w.rescheduler().modified_shop());
-  QCOMPARE(comparisons_shown_[2].size(), rows.size());
+  QVERIFY(results().isVisible());
   QVERIFY(chart().isVisible());
+  QVERIFY(plans_page_shown());
+  QCOMPARE(results().plan_comparison_page()->table()->rowCount(), kPlanComparisonRows);
   testing::save_screenshot(&w, QStringLiteral("rescheduler_loaded"));
 
-  // A change of the shop re-times the current schedule: no comparison then.
+  // A change of the shop re-times the current schedule: no comparison then,
+  // and the results start over with it.
   QTimer::singleShot(0, [&] { input.close(); });
   w.button(QStringLiteral("Shop env."))->click();
-  w.button(QStringLiteral("Show Results"))->click();
-  QVERIFY(comparisons_shown_.back().empty());
+  QVERIFY(!w.comparison().has_value());
+  QVERIFY(results().isVisible());
+  QVERIFY(!plans_page_shown());
+
+  // The scheduler's results never show the page.
+  app_->state().operator_priority[6] = 1;
+  results().set_plan_comparison(rows);
+  QVERIFY(!plans_page_shown());
+  app_->state().operator_priority[6] = 2;
+
+  // Closing the rescheduler closes the results over its problem.
   chart().close();
   w.close();
+  QVERIFY(!results().isVisible());
+  QVERIFY(!app_->problem().loaded());
 }
 
 void ReschedulerWindowTest::deviation_priority_changed_during_a_run_acts_from_the_next_step() {

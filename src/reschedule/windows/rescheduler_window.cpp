@@ -22,6 +22,7 @@
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 namespace vema {
 
@@ -210,6 +211,7 @@ void ReschedulerWindow::showEvent(QShowEvent* event) {
 }
 
 void ReschedulerWindow::load() {
+  close_results();
   comparison_.reset();
   if (rescheduler_.load(problem_, state_, ui_, state_.program_folder) == 1) {
     set_loaded_controls_enabled(true);
@@ -222,10 +224,14 @@ void ReschedulerWindow::load() {
 
 void ReschedulerWindow::modify_environment() {
   if (!rescheduler_.loaded() || windows_.input_data == nullptr) return;
+  ResultsWindow* results = windows_.results;
+  // The modified snapshot the results may draw is replaced.
+  if (results != nullptr) results->set_initial_state(nullptr);
   rescheduler_.modify_environment(problem_, state_,
                                   [this](Problem&) { windows_.input_data->exec_modifying(); });
   // The current schedule is timed anew: it is no longer the run's result.
   comparison_.reset();
+  if (results != nullptr && results->isVisible()) open_results(rescheduler_.snapshot_to_draw());
 }
 
 void ReschedulerWindow::show_initial_state() {
@@ -233,7 +239,7 @@ void ReschedulerWindow::show_initial_state() {
   const SHOP& released =
       rescheduler_.show_initial_state(problem_, state_, freeze_order(), freeze_->value());
   comparison_.reset();
-  if (show_results_) show_results_({&released, nullptr});
+  open_results(&released);
 }
 
 void ReschedulerWindow::run() {
@@ -268,14 +274,28 @@ void ReschedulerWindow::run() {
 }
 
 void ReschedulerWindow::show_results() {
-  // The chart window first: a modal results window leaves it beside.
+  open_results(rescheduler_.snapshot_to_draw());
   if (windows_.chart != nullptr) windows_.chart->show_current();
-  if (show_results_) {
-    show_results_({rescheduler_.snapshot_to_draw(), comparison_ ? &*comparison_ : nullptr});
-  }
+}
+
+void ReschedulerWindow::open_results(const SHOP* initial_state) {
+  ResultsWindow* results = windows_.results;
+  if (results == nullptr) return;
+  results->set_initial_state(initial_state);
+  results->set_plan_comparison(comparison_ ? *comparison_ : std::vector<PlanComparisonRow>{});
+  results->show_results();
+}
+
+void ReschedulerWindow::close_results() {
+  ResultsWindow* results = windows_.results;
+  if (results == nullptr) return;
+  if (results->isVisible()) results->close();
+  results->set_initial_state(nullptr);
+  results->set_plan_comparison({});
 }
 
 void ReschedulerWindow::close_window() {
+  close_results();
   rescheduler_.close(problem_);
   comparison_.reset();
   set_loaded_controls_enabled(false);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,23 +30,10 @@ class ReschedulerWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // What the results window is shown with: the snapshot it draws beside the
-  // current schedule ("Show initial data"), and after a run the comparison
-  // of the released and the new plan; either may be absent.
-  struct ResultsView {
-    const SHOP* initial_state = nullptr;
-    const std::vector<PlanComparisonRow>* comparison = nullptr;
-  };
-  using ShowResults = std::function<void(const ResultsView&)>;
-
   // Every argument must outlive the window; the windows of the set are
   // looked up when used, so they may be created after this one.
   ReschedulerWindow(Problem& problem, ProcessState& state, WindowsUi& ui, Random& rng,
                     const WindowSet& windows, QWidget* main_window);
-
-  // How the results window is shown; the application sets it. Without it
-  // only the result chart window is shown.
-  void set_show_results(ShowResults show_results) { show_results_ = std::move(show_results); }
 
   // The buttons' actions.
   void load();
@@ -81,6 +67,12 @@ class ReschedulerWindow : public QDialog {
   bool fields_valid(std::initializer_list<CheckedField*> fields);
   FreezeOrder freeze_order() const;
   void close_window();
+  // The results window goes (asking about unsaved changes) before the
+  // problem or the snapshots it shows are replaced or released.
+  void close_results();
+  // The results window over the current schedule, with the snapshot drawn
+  // beside it and the comparison of the plans when there is one.
+  void open_results(const SHOP* initial_state);
 
   Problem& problem_;
   ProcessState& state_;
@@ -88,7 +80,6 @@ class ReschedulerWindow : public QDialog {
   Random& rng_;
   const WindowSet& windows_;
   Rescheduler rescheduler_;
-  ShowResults show_results_;
   std::optional<std::vector<PlanComparisonRow>> comparison_;
 
   QPushButton* load_ = nullptr;

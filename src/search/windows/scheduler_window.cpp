@@ -26,6 +26,7 @@
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/results_window.h"
 
 namespace vema {
 
@@ -290,6 +291,7 @@ void SchedulerWindow::load() { load_from(std::nullopt); }
 void SchedulerWindow::load_file(const std::string& path) { load_from(path); }
 
 void SchedulerWindow::load_from(const std::optional<std::string>& path) {
+  close_results();
   const QString remembered = status_->text();
   set_buttons_enabled(
       {objective_, method_, input_data_, test_, run_, load_, create_, close_, show_results_},
@@ -378,7 +380,10 @@ void SchedulerWindow::run() {
     default:
       break;
   }
-  if (result == 1) show_results();
+  if (result == 1) {
+    if (windows_.results != nullptr) windows_.results->show_results();
+    if (windows_.chart != nullptr) windows_.chart->show_current();
+  }
 }
 
 void SchedulerWindow::run_test() {
@@ -403,9 +408,17 @@ void SchedulerWindow::create_starting_schedule() {
 
 void SchedulerWindow::show_results() {
   if (windows_.chart != nullptr) windows_.chart->show_current();
+  if (windows_.results != nullptr) windows_.results->show_results();
+}
+
+void SchedulerWindow::close_results() {
+  // The results show the loaded problem: they go (asking about unsaved
+  // changes) before that problem is replaced or released.
+  if (windows_.results != nullptr && windows_.results->isVisible()) windows_.results->close();
 }
 
 void SchedulerWindow::close_window() {
+  close_results();
   problem_.release_problem();
   status_->setText(QString::fromLatin1(kNoData));
   // Without data nothing may run: "Test" and "Perf. test " go off as well.

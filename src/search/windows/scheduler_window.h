@@ -69,6 +69,7 @@ class SchedulerWindow : public QDialog {
   void recheck_min_loop();
   void set_auto_stop_visible(bool visible);
   void close_window();
+  void close_results();
   void set_buttons_enabled(std::initializer_list<QWidget*> widgets, bool enabled);
   // The leaving checks of the fields a run or the test reads; false when
   // one of them reset a value.

@@ -1,4 +1,4 @@
-#include "reschedule/windows/plan_comparison_view.h"
+#include "viewer/windows/plan_comparison_page.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -20,7 +20,7 @@ QTableWidgetItem* number_item(const QString& text) {
 
 }  // namespace
 
-PlanComparisonView::PlanComparisonView(QWidget* parent) : QWidget(parent) {
+PlanComparisonPage::PlanComparisonPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("plan_comparison"));
   caption_ = new QLabel(QStringLiteral("Released plan and new plan"), this);
   QFont bold = caption_->font();
@@ -51,7 +51,7 @@ PlanComparisonView::PlanComparisonView(QWidget* parent) : QWidget(parent) {
   layout->addStretch(1);
 }
 
-void PlanComparisonView::set_rows(const std::vector<PlanComparisonRow>& rows) {
+void PlanComparisonPage::set_rows(const std::vector<PlanComparisonRow>& rows) {
   table_->clearContents();
   table_->setRowCount(static_cast<int>(rows.size()));
   QStringList labels;

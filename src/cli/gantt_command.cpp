@@ -1,0 +1,173 @@
+// vema gantt: a schedule's Gantt or utilisation chart as a PNG, SVG or PDF
+// file, drawn by the same painter as the results window, without a display.
+#include <QGuiApplication>
+#include <QPainter>
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "viewer/gantt_chart.h"
+#include "viewer/painting/chart_file.h"
+#include "viewer/painting/gantt_painter.h"
+#include "viewer/painting/utilisation_painter.h"
+#include "viewer/utilisation_chart.h"
+
+namespace vema::cli {
+namespace {
+
+struct GanttOptions {
+  std::string first;
+  std::string second;
+  std::string chart = "machine";
+  std::string out;
+  int width = 1600;
+  int height = 900;
+  std::string rows;
+  bool details = false;
+  bool no_marks = false;
+};
+
+constexpr int kMinSide = 200;
+constexpr int kMaxSide = 8000;
+
+// "A-B" or "A" as a range of objects within 1..count.
+void parse_rows(const std::string& text, int count, int& first, int& last) {
+  first = 1;
+  last = count;
+  if (text.empty()) return;
+  const size_t dash = text.find('-');
+  try {
+    size_t used = 0;
+    first = std::stoi(text.substr(0, dash), &used);
+    if (used != (dash == std::string::npos ? text.size() : dash)) throw std::invalid_argument("");
+    last = first;
+    if (dash != std::string::npos) {
+      const std::string tail = text.substr(dash + 1);
+      last = std::stoi(tail, &used);
+      if (used != tail.size()) throw std::invalid_argument("");
+    }
+  } catch (const std::exception&) {
+    throw UsageError{"--rows must be a number or a range A-B"};
+  }
+  if (first < 1 || last < first) throw UsageError{"--rows must be a range A-B with 1 <= A <= B"};
+  last = std::min(last, count);
+}
+
+// Qt's own notes about the environment (no runtime folder, no session) mean
+// nothing to a command that only paints; errors still go to standard error.
+void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << std::endl;
+}
+
+// A Qt GUI application on the offscreen platform for the painting, whatever
+// the environment names.
+std::unique_ptr<QGuiApplication> offscreen_application() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quiet_qt_messages);
+  static int argc = 1;
+  static char name[] = "vema";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int run_gantt(const GanttOptions& o) {
+  const bool released_only = o.second.empty();
+  const std::string schedule_path = released_only ? o.first : o.second;
+  if (released_only && !has_extension(o.first, ".rsf")) {
+    throw UsageError{"gantt needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
+  }
+  const std::optional<ChartFileFormat> format = chart_format_of(o.out);
+  if (!format) throw UsageError{"-o must name a .png, .svg or .pdf file"};
+  check_range(o.width, kMinSide, kMaxSide, "--width must be in [200 - 8000]");
+  check_range(o.height, kMinSide, kMaxSide, "--height must be in [200 - 8000]");
+
+  TerminalUi ui(std::cerr, false);
+  Problem problem;
+  if (const int status = load_problem(o.first, problem, ui); status != 0) return status;
+  SCH schedule;
+  if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
+    return status;
+  }
+  const OBJ_VALUE values = time_schedule(schedule, problem);
+  const ChartRecords records{schedule, problem.Orders, problem.Jobs, problem.Machines};
+
+  const std::unique_ptr<QGuiApplication> app = offscreen_application();
+  ChartPainting paint;
+  QString title;
+  GanttSeries series, none;
+  UtilisationChart utilisation;
+  if (o.chart == "utilisation") {
+    utilisation = utilisation_chart(schedule, problem.Machines, values.Completion_Time);
+    UtilisationPicture picture;
+    picture.chart = &utilisation;
+    parse_rows(o.rows, utilisation.machines, picture.first, picture.last);
+    title = QStringLiteral("Machine Utilization");
+    paint = [picture](QPainter& p, const QRectF& area) { paint_utilisation(p, area, picture); };
+  } else {
+    const GanttKind kind = o.chart == "job"     ? GanttKind::kJob
+                           : o.chart == "order" ? GanttKind::kOrder
+                                                : GanttKind::kMachine;
+    const int count = kind == GanttKind::kJob       ? schedule.n_jobs
+                      : kind == GanttKind::kMachine ? schedule.n_machines
+                                                    : schedule.n_orders;
+    int first = 1, last = count;
+    parse_rows(o.rows, count, first, last);
+    Selection ticked(static_cast<size_t>(count) + 1, 0);
+    for (int k = first; k <= last; ++k) ticked[static_cast<size_t>(k)] = 1;
+    if (kind == GanttKind::kJob) draw_job_chart(records, ticked, 0, series);
+    if (kind == GanttKind::kMachine) draw_machine_chart(records, ticked, 0, series);
+    if (kind == GanttKind::kOrder) draw_order_chart(records, ticked, 0, o.details, series);
+    none.reset(0, 0.5);
+    none.active = false;
+    GanttExtent extent;
+    extent.add(series);
+    const GanttView view = fit_view(extent);
+    GanttPicture picture;
+    picture.kind = kind;
+    picture.current = &series;
+    picture.initial = &none;
+    picture.time = view.time;
+    picture.rows = view.rows;
+    picture.marks_visible = !o.no_marks;
+    title = QString::fromLatin1(gantt_title(kind));
+    paint = [picture](QPainter& p, const QRectF& area) { paint_gantt(p, area, picture); };
+  }
+  if (!write_chart_file(o.out, *format, QSize(o.width, o.height), title, paint)) {
+    std::cerr << "vema: cannot write '" << o.out << "'" << std::endl;
+    return 3;
+  }
+  std::cerr << title.toStdString() << " written to " << o.out << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+void add_gantt_command(CLI::App& app) {
+  auto o = std::make_shared<GanttOptions>();
+  CLI::App* g = app.add_subcommand(
+      "gantt",
+      "Draw a schedule's job, machine or order Gantt chart or its machine utilisation as "
+      "a PNG, SVG or PDF file (no display needed)");
+  g->add_option("PROBLEM", o->first,
+                "Scheduling input file, or a released schedule file (.rsf) alone")
+      ->required();
+  g->add_option("SCHEDULE", o->second, "Schedule file (.sch) or released schedule file (.rsf)");
+  g->add_option("--chart", o->chart, "job, machine, order or utilisation")
+      ->check(CLI::IsMember({"job", "machine", "order", "utilisation"}))
+      ->capture_default_str();
+  g->add_option("-o,--out", o->out, "Chart file to write: .png, .svg or .pdf")->required();
+  g->add_option("--width", o->width, "Width in pixels [200 - 8000]")->capture_default_str();
+  g->add_option("--height", o->height, "Height in pixels [200 - 8000]")->capture_default_str();
+  g->add_option("--rows", o->rows,
+                "Draw only these jobs, machines or orders: A-B or A (default: all)");
+  g->add_flag("--details", o->details, "Order chart: show each order's jobs");
+  g->add_flag("--no-marks", o->no_marks, "Leave out the bars' labels");
+  g->callback([o] { throw CommandDone{run_gantt(*o)}; });
+}
+
+}  // namespace vema::cli

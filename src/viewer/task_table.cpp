@@ -1,0 +1,29 @@
+#include "viewer/task_table.h"
+
+#include <cstdint>
+
+namespace vema {
+
+std::string task_table_csv(const SCH& schedule, const std::vector<ORDER>& orders,
+                           const std::vector<JOB>& jobs) {
+  std::string out = kTaskTableHeader;
+  out += '\n';
+  if (!schedule.has_arrays()) return out;
+  for (int j = 1; j <= schedule.n_jobs; ++j) {
+    const int o = static_cast<size_t>(j) < jobs.size() ? jobs[static_cast<size_t>(j)].O_ID : 0;
+    const bool has_order = o >= 1 && static_cast<size_t>(o) < orders.size();
+    const int due = has_order ? orders[static_cast<size_t>(o)].CET : 0;
+    for (const TASK* t = schedule.job_first[static_cast<size_t>(j)]; t != nullptr;
+         t = t->next_in_job) {
+      const int64_t setup_end = static_cast<int64_t>(t->StartT) + (t->Setup == 1 ? t->SetT : 0);
+      out += std::to_string(j) + ',' + std::to_string(o) + ',' + std::to_string(t->machine) + ',' +
+             std::to_string(t->step) + ',' + std::to_string(t->Setup == 1 ? 1 : 0) + ',' +
+             std::to_string(t->StartT) + ',' + std::to_string(setup_end) + ',' +
+             std::to_string(t->EndT) + ',' + std::to_string(due) + ',' +
+             (due < t->EndT ? '1' : '0') + '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace vema

@@ -1,0 +1,268 @@
+#include "viewer/windows/gantt_chart_widget.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "viewer/painting/chart_look.h"
+
+namespace vema {
+
+namespace {
+
+// Wheel and key zoom per step.
+constexpr double kZoomStep = 0.8;
+// The fewest rows a zoom shows.
+constexpr double kMinRows = 3;
+
+}  // namespace
+
+GanttChartWidget::GanttChartWidget(GanttKind kind, const ChartColours& colours, QWidget* parent)
+    : QWidget(parent), kind_(kind), colours_(colours) {
+  none_.reset(0, 0.5);
+  none_.active = false;
+  setMinimumSize(240, 160);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(false);
+  setObjectName(QString::fromLatin1(gantt_title(kind)));
+  refit();
+}
+
+void GanttChartWidget::set_series(const GanttSeries* current, const GanttSeries* initial) {
+  current_ = current;
+  initial_ = initial;
+  data_changed();
+}
+
+void GanttChartWidget::refit() {
+  GanttExtent extent;
+  if (current_ != nullptr) extent.add(*current_);
+  if (initial_ != nullptr) extent.add(*initial_);
+  fitted_ = fit_view(extent);
+  if (time_limit_ && *time_limit_ > fitted_.time.lo) fitted_.time.hi = *time_limit_;
+}
+
+void GanttChartWidget::data_changed() {
+  refit();
+  const AxisRange time = time_zoomed_ ? pan_range(time_, 0, fitted_.time) : fitted_.time;
+  const AxisRange rows = rows_zoomed_ ? pan_range(rows_, 0, fitted_.rows) : fitted_.rows;
+  time_ = time.span() > fitted_.time.span() ? fitted_.time : time;
+  rows_ = rows.span() > fitted_.rows.span() ? fitted_.rows : rows;
+  update();
+  emit view_changed();
+}
+
+void GanttChartWidget::set_time_limit(std::optional<double> hi) {
+  if (hi == time_limit_) return;
+  time_limit_ = hi;
+  time_zoomed_ = false;
+  data_changed();
+}
+
+void GanttChartWidget::set_pointer_height(int half_thickness) {
+  pointer_height_ = std::max(1, half_thickness);
+  update();
+}
+void GanttChartWidget::set_mark_font_size(int points) {
+  mark_font_size_ = std::max(1, points);
+  update();
+}
+void GanttChartWidget::set_marks_visible(bool visible) {
+  marks_visible_ = visible;
+  update();
+}
+void GanttChartWidget::set_view_3d(bool on) {
+  view_3d_ = on;
+  update();
+}
+
+void GanttChartWidget::zoom_to_fit() {
+  time_zoomed_ = rows_zoomed_ = false;
+  data_changed();
+}
+
+double GanttChartWidget::min_time_span() const { return std::max(4.0, fitted_.time.span() / 1e5); }
+
+void GanttChartWidget::apply(const AxisRange& time, const AxisRange& rows) {
+  if (time == time_ && rows == rows_) return;
+  time_ = time;
+  rows_ = rows;
+  time_zoomed_ = time_.span() < fitted_.time.span() - 1e-9;
+  rows_zoomed_ = rows_.span() < fitted_.rows.span() - 1e-9;
+  update();
+  emit view_changed();
+}
+
+void GanttChartWidget::set_view(const AxisRange& time, const AxisRange& rows) {
+  const AxisRange t = zoom_range(time, time.lo, 1, min_time_span(), fitted_.time);
+  const AxisRange r = zoom_range(rows, rows.lo, 1, kMinRows, fitted_.rows);
+  apply(t, r);
+}
+
+void GanttChartWidget::zoom_time(double factor, double anchor) {
+  apply(zoom_range(time_, anchor, factor, min_time_span(), fitted_.time), rows_);
+}
+
+GanttPicture GanttChartWidget::picture() const {
+  GanttPicture p;
+  p.kind = kind_;
+  p.current = current_ != nullptr ? current_ : &none_;
+  p.initial = initial_ != nullptr ? initial_ : &none_;
+  p.time = time_;
+  p.rows = rows_;
+  p.pointer_height = pointer_height_;
+  p.mark_font_size = mark_font_size_;
+  p.marks_visible = marks_visible_;
+  p.view_3d = view_3d_;
+  p.colours = colours_;
+  return p;
+}
+
+void GanttChartWidget::render(QPainter& painter, const QRectF& area) const {
+  paint_gantt(painter, area, picture());
+}
+
+void GanttChartWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paint_gantt(painter, QRectF(rect()), picture());
+}
+
+GanttHit GanttChartWidget::hit(const QPoint& pos) const {
+  const GanttPicture p = picture();
+  const GanttLayout layout(QRectF(rect()), p, this);
+  if (!layout.plot().contains(QPointF(pos))) return {};
+  const double half = painted_half_height(p, layout) * layout.rows_per_pixel();
+  const double slack = 2 * layout.time_per_pixel();
+  return hit_chart(*p.current, *p.initial, layout.time_at(pos.x() + 0.5),
+                   layout.row_at(pos.y() + 0.5), half, slack);
+}
+
+const GanttBar* GanttChartWidget::bar(const GanttHit& h) const {
+  const GanttSeries* s = h.series == 0 ? current_ : h.series == 1 ? initial_ : nullptr;
+  if (s == nullptr || h.bar < 0 || static_cast<size_t>(h.bar) >= s->bars.size()) return nullptr;
+  return &s->bars[static_cast<size_t>(h.bar)];
+}
+
+QPoint GanttChartWidget::bar_centre(const GanttHit& h) const {
+  const GanttBar* b = bar(h);
+  if (b == nullptr) return {};
+  const GanttLayout layout(QRectF(rect()), picture(), this);
+  return QPoint(static_cast<int>(std::floor(layout.x_of((b->start + b->end) / 2.0))),
+                static_cast<int>(std::floor(layout.y_of(b->row))));
+}
+
+void GanttChartWidget::wheelEvent(QWheelEvent* event) {
+  const double notches = event->angleDelta().y() / 120.0;
+  if (notches == 0) {
+    event->ignore();
+    return;
+  }
+  const GanttLayout layout(QRectF(rect()), picture(), this);
+  const QPointF pos = event->position();
+  const double factor = std::pow(kZoomStep, notches);
+  if (event->modifiers() & Qt::ControlModifier) {
+    apply(time_, zoom_range(rows_, layout.row_at(pos.y()), factor, kMinRows, fitted_.rows));
+  } else if (event->modifiers() & Qt::ShiftModifier) {
+    apply(time_, pan_range(rows_, -notches * std::max(1.0, rows_.span() / 10), fitted_.rows));
+  } else {
+    zoom_time(factor, layout.time_at(pos.x()));
+  }
+  event->accept();
+}
+
+void GanttChartWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    drag_from_ = event->position().toPoint();
+    drag_time_ = time_;
+    drag_rows_ = rows_;
+    setCursor(Qt::ClosedHandCursor);
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void GanttChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!drag_from_) return;
+  const GanttLayout layout(QRectF(rect()), picture(), this);
+  const QPoint d = event->position().toPoint() - *drag_from_;
+  apply(pan_range(drag_time_, -d.x() * layout.time_per_pixel(), fitted_.time),
+        pan_range(drag_rows_, -d.y() * layout.rows_per_pixel(), fitted_.rows));
+}
+
+void GanttChartWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && drag_from_) {
+    drag_from_.reset();
+    unsetCursor();
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void GanttChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) zoom_to_fit();
+}
+
+void GanttChartWidget::keyPressEvent(QKeyEvent* event) {
+  const double centre = (time_.lo + time_.hi) / 2;
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      zoom_time(kZoomStep, centre);
+      return;
+    case Qt::Key_Minus:
+      zoom_time(1 / kZoomStep, centre);
+      return;
+    case Qt::Key_Home:
+    case Qt::Key_0:
+      zoom_to_fit();
+      return;
+    case Qt::Key_Left:
+      apply(pan_range(time_, -time_.span() / 10, fitted_.time), rows_);
+      return;
+    case Qt::Key_Right:
+      apply(pan_range(time_, time_.span() / 10, fitted_.time), rows_);
+      return;
+    case Qt::Key_Up:
+      apply(time_, pan_range(rows_, -std::max(1.0, rows_.span() / 10), fitted_.rows));
+      return;
+    case Qt::Key_Down:
+      apply(time_, pan_range(rows_, std::max(1.0, rows_.span() / 10), fitted_.rows));
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void GanttChartWidget::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  const GanttHit h = hit(event->pos());
+  emit context_menu_about_to_show(&menu, h);
+  if (!menu.isEmpty()) menu.addSeparator();
+  menu.addAction(QStringLiteral("Zoom to Fit"), this, &GanttChartWidget::zoom_to_fit);
+  menu.addAction(QStringLiteral("Save Chart As..."), this, &GanttChartWidget::save_chart_requested);
+  menu.addAction(QStringLiteral("Save Task Table..."), this,
+                 &GanttChartWidget::save_tasks_requested);
+  menu.exec(event->globalPos());
+}
+
+bool GanttChartWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (const GanttBar* b = bar(hit(help->pos()))) {
+      QToolTip::showText(help->globalPos(), qstring_of(describe_bar(*b)), this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+}  // namespace vema

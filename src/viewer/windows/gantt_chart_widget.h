@@ -1,0 +1,107 @@
+// A Gantt chart on screen: paints a current and an initial series with the
+// chart painter, zooms the time axis with the wheel around the pointer (the
+// rows with Ctrl+wheel; Shift+wheel scrolls the rows), pans by dragging,
+// fits everything on a double click (or Home), shows what a bar stands for
+// in a tooltip and tells which bar lies under a point. The series are
+// referenced, not owned; the chart colours are read at every paint.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "viewer/gantt_chart.h"
+#include "viewer/painting/gantt_painter.h"
+
+class QMenu;
+
+namespace vema {
+
+class GanttChartWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The colours must outlive the widget.
+  GanttChartWidget(GanttKind kind, const ChartColours& colours, QWidget* parent = nullptr);
+
+  // The series to paint (null: none). They must stay alive while set.
+  void set_series(const GanttSeries* current, const GanttSeries* initial);
+  // After the bars changed: the view is fitted again where the planner has
+  // not zoomed, and kept (within the new bars) where he has.
+  void data_changed();
+  // The end of the time axis while it is not zoomed: fixed at `hi`, or (no
+  // value) as far as the bars reach.
+  void set_time_limit(std::optional<double> hi);
+
+  void set_pointer_height(int half_thickness);
+  void set_mark_font_size(int points);
+  void set_marks_visible(bool visible);
+  void set_view_3d(bool on);
+
+  // Shows every bar again.
+  void zoom_to_fit();
+  // Shows the given time and rows (kept within the bars).
+  void set_view(const AxisRange& time, const AxisRange& rows);
+  // Zooms the time axis by factor (below 1 zooms in) around a time.
+  void zoom_time(double factor, double anchor);
+  const AxisRange& time_view() const { return time_; }
+  const AxisRange& row_view() const { return rows_; }
+  // The view that shows everything.
+  const GanttView& fitted() const { return fitted_; }
+
+  // What the widget paints now.
+  GanttPicture picture() const;
+  // Paints the chart as it is on screen into any area (for export).
+  void render(QPainter& painter, const QRectF& area) const;
+
+  // The bar under a point of the widget, and where a bar's middle is.
+  GanttHit hit(const QPoint& pos) const;
+  const GanttBar* bar(const GanttHit& hit) const;
+  QPoint bar_centre(const GanttHit& hit) const;
+  GanttKind kind() const { return kind_; }
+
+ signals:
+  // Before the chart's context menu opens: `hit` names the bar under the
+  // pointer (series -1 when none); slots may add their own items.
+  void context_menu_about_to_show(QMenu* menu, GanttHit hit);
+  void save_chart_requested();
+  void save_tasks_requested();
+  void view_changed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void refit();
+  double min_time_span() const;
+  void apply(const AxisRange& time, const AxisRange& rows);
+
+  GanttKind kind_;
+  const ChartColours& colours_;
+  const GanttSeries* current_ = nullptr;
+  const GanttSeries* initial_ = nullptr;
+  GanttSeries none_;
+  std::optional<double> time_limit_;
+  GanttView fitted_;
+  AxisRange time_{0, 1};
+  AxisRange rows_{0.5, 1.5};
+  bool time_zoomed_ = false;
+  bool rows_zoomed_ = false;
+  int pointer_height_ = 4;
+  int mark_font_size_ = 8;
+  bool marks_visible_ = true;
+  bool view_3d_ = false;
+  // Dragging: where it started and the view then.
+  std::optional<QPoint> drag_from_;
+  AxisRange drag_time_;
+  AxisRange drag_rows_;
+};
+
+}  // namespace vema

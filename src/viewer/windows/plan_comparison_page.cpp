@@ -41,13 +41,25 @@ PlanComparisonPage::PlanComparisonPage(QWidget* parent) : QWidget(parent) {
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table_->horizontalHeader()->setMinimumSectionSize(72);
   // As large as its rows and columns, no larger.
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   table_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+  auto* note = new QLabel(
+      QStringLiteral("Released: the released plan kept as it was, frozen at the freeze time and "
+                     "timed in the changed shop. New: the rescheduled plan. Smaller is better in "
+                     "every row."),
+      this);
+  note->setWordWrap(true);
+  note->setMaximumWidth(560);
+  note->setForegroundRole(QPalette::PlaceholderText);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(caption_);
   layout->addWidget(table_);
+  layout->addWidget(note);
   layout->addStretch(1);
 }
 

@@ -3,39 +3,49 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "cli/commands.h"
+#include "common/text_file.h"
 #include "problem/input_reader.h"
 #include "schedule/schedule_file.h"
 #include "schedule/timing.h"
+#include "search/run_log.h"
 
 namespace vema::cli {
 
-int load_problem(const std::string& path, Problem& problem, UserInterface& ui) {
-  if (!std::ifstream(path, std::ios::binary)) {
-    std::cerr << "vema: cannot open '" << path << "'" << std::endl;
+int load_problem(const std::string& path, Problem& problem, UserInterface& ui, std::string* text) {
+  std::string read;
+  if (const FileResult r = read_text_file(path, read); !r) {
+    std::cerr << "vema: " << cannot_open_message(path, r.reason) << std::endl;
     return 3;
   }
-  if (load_input_file(problem, ui, path) != kLoadDone) return 2;
+  if (load_input_text(problem, ui, path, read) != kLoadDone) return 2;
+  if (text != nullptr) *text = std::move(read);
   return 0;
 }
 
-int import_schedule(const std::string& path, const Problem& problem, SCH& schedule) {
+int import_schedule_text(const std::string& path, const std::string& text, const Problem& problem,
+                         SCH& schedule) {
   std::string error;
-  const int result = import_sch(schedule, path, problem, &error);
-  if (result == kFileDone) return 0;
-  if (result == kFileCannotOpen) {
-    std::cerr << "vema: cannot open '" << path << "'" << std::endl;
-    return 3;
-  }
+  if (import_sch_text(schedule, text, problem, &error) == kFileDone) return 0;
   std::cerr << "vema: '" << path
             << "' does not fit the problem: " << (error.empty() ? "format error" : error)
             << std::endl;
   return 2;
+}
+
+int import_schedule(const std::string& path, const Problem& problem, SCH& schedule) {
+  std::string text;
+  if (const FileResult r = read_text_file(path, text); !r) {
+    std::cerr << "vema: " << cannot_open_message(path, r.reason) << std::endl;
+    return 3;
+  }
+  return import_schedule_text(path, text, problem, schedule);
 }
 
 int scheduled_jobs(const SCH& schedule) {
@@ -76,18 +86,39 @@ nlohmann::json values_json(const OBJ_VALUE& v) {
           {"n_of_Scheduled_Jobs", v.n_of_Scheduled_Jobs}};
 }
 
-int write_schedule_outputs(const SCH& schedule, const Problem& problem, const std::string& out,
-                           const std::string& release) {
-  int status = 0;
-  if (!out.empty() && write_schedule_file(out, schedule) != kFileDone) {
-    std::cerr << "vema: cannot write '" << out << "'" << std::endl;
-    status = 3;
+WrittenFiles write_schedule_outputs(const SCH& schedule, const Problem& problem,
+                                    const std::string& out, const std::string& release) {
+  WrittenFiles written;
+  std::string error;
+  if (!out.empty()) {
+    if (write_schedule_file(out, schedule, &error) == kFileDone) {
+      written.out = out;
+    } else {
+      std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
+      written.status = 3;
+    }
   }
-  if (!release.empty() && write_released_schedule_file(release, schedule, problem) != kFileDone) {
-    std::cerr << "vema: cannot write '" << release << "'" << std::endl;
-    status = 3;
+  if (!release.empty()) {
+    if (write_released_schedule_file(release, schedule, problem, &error) == kFileDone) {
+      written.release = release;
+    } else {
+      std::cerr << "vema: " << cannot_write_message(release, error) << std::endl;
+      written.status = 3;
+    }
   }
-  return status;
+  return written;
+}
+
+std::optional<uint64_t> plain_decimal(const std::string& text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
 }
 
 std::vector<int> parse_list(const std::string& text, size_t count, int lo, int hi,
@@ -96,61 +127,107 @@ std::vector<int> parse_list(const std::string& text, size_t count, int lo, int h
   std::stringstream in(text);
   std::string item;
   while (std::getline(in, item, ',')) {
-    try {
-      size_t used = 0;
-      const int v = std::stoi(item, &used);
-      if (used != item.size() || v < lo || v > hi) throw std::out_of_range(item);
-      values.push_back(v);
-    } catch (const std::exception&) {
+    const std::optional<uint64_t> v = plain_decimal(item);
+    if (!v || *v < static_cast<uint64_t>(lo) || *v > static_cast<uint64_t>(hi)) {
       values.clear();
       break;
     }
+    values.push_back(static_cast<int>(*v));
   }
-  if (values.size() != count) {
+  // A trailing comma leaves an empty last item that getline does not return.
+  if (values.size() != count || (!text.empty() && text.back() == ',')) {
     throw UsageError{"--" + what + " takes " + std::to_string(count) + " numbers in [" +
-                     std::to_string(lo) + " - " + std::to_string(hi) + "], separated by commas."};
+                     std::to_string(lo) + " - " + std::to_string(hi) +
+                     "], separated by commas, not '" + text + "'."};
   }
   return values;
 }
 
-void check_range(int value, int lo, int hi, const std::string& message) {
-  if (value < lo || value > hi) throw UsageError{message};
+std::string option_message(const std::string& option, const std::string& value,
+                           const std::string& window_text) {
+  const std::string head = value.empty() ? option : option + " " + value;
+  if (!window_text.empty() && window_text.front() == ' ') return head + ":" + window_text;
+  return head + ": " + window_text;
+}
+
+namespace {
+
+// The value of a number option, or a UsageError naming it.
+uint64_t number_value(const std::string& name, const std::string& text, const NumberRule& rule) {
+  const std::optional<uint64_t> value = plain_decimal(text);
+  if (value && *value >= rule.lo && *value <= rule.hi) return *value;
+  if (value && rule.window_text != nullptr) {
+    throw UsageError{option_message(name, text, rule.window_text)};
+  }
+  const std::string range = "[" + std::to_string(rule.lo) + " - " + std::to_string(rule.hi) + "]";
+  if (value) throw UsageError{name + " takes a whole number in " + range + ", not '" + text + "'."};
+  throw UsageError{name + " takes a whole number in " + range +
+                   " written with the digits 0-9, not '" + text + "'."};
+}
+
+template <typename Store>
+CLI::Option* number_option(CLI::App& command, const std::string& name, const std::string& help,
+                           const NumberRule& rule, Store store) {
+  // Messages name the option by its long name ("-m,--method" is --method).
+  const std::string shown = name.substr(name.find_last_of(',') + 1);
+  return command
+      .add_option_function<std::string>(
+          name,
+          [shown, rule, store](const std::string& text) { store(number_value(shown, text, rule)); },
+          help)
+      ->type_name("N");
+}
+
+}  // namespace
+
+CLI::Option* add_number_option(CLI::App& command, const std::string& name, int& target,
+                               const std::string& help, NumberRule rule) {
+  return number_option(command, name, help, rule,
+                       [&target](uint64_t v) { target = static_cast<int>(v); })
+      ->default_str(std::to_string(target));
+}
+
+CLI::Option* add_number_option(CLI::App& command, const std::string& name,
+                               std::optional<int>& target, const std::string& help,
+                               NumberRule rule) {
+  return number_option(command, name, help, rule,
+                       [&target](uint64_t v) { target = static_cast<int>(v); });
+}
+
+CLI::Option* add_number_option(CLI::App& command, const std::string& name,
+                               std::optional<uint64_t>& target, const std::string& help,
+                               NumberRule rule) {
+  return number_option(command, name, help, rule, [&target](uint64_t v) { target = v; });
 }
 
 void set_run_size(ProcessState& state, int steps, int loops, int tabu) {
-  check_range(
-      steps, 1, 9999,
-      " The value of the Num. of Steps field is out of the range! It must be in [1 - 9999].");
-  check_range(
-      loops, 1, 999,
-      " The value of the Num. of Loops field is out of the range! It must be in [1 - 999].");
-  check_range(
-      tabu, 1, 9999,
-      " The value of the TabuList size field is out of the range! It must be in [1 - 9999].");
   state.run.steps = steps;
   state.run.loops_per_step = loops;
   state.run.tabu_size = tabu;
 }
 
 void set_autostop(ProcessState& state, int max_without_improvement, std::optional<int> min_loop) {
-  check_range(max_without_improvement, 1, 9999,
-              " The value of the AutoStop field is out of the range! It must be in [1 - 9999].");
-  const int first_early_step = min_loop.value_or(10);
-  check_range(first_early_step, 1, state.run.loops_per_step,
-              " The value of the AutoStop field is out of the range! It must be in [1 - Num. of "
-              "loops].");
+  const int loops = state.run.loops_per_step;
+  if (min_loop && (*min_loop < 1 || *min_loop > loops)) {
+    throw UsageError{
+        option_message(
+            "--min-loop", std::to_string(*min_loop),
+            " The value of the AutoStop field is out of the range! It must be in [1 - Num. of "
+            "loops].") +
+        " (--loops is " + std::to_string(loops) + ")"};
+  }
   state.run.max_steps_without_improvement = max_without_improvement;
-  state.run.min_loop = first_early_step;
+  state.run.min_loop = min_loop.value_or(std::min(10, loops));
 }
 
-void set_priorities(ProcessState& state, const std::string& objectives,
-                    const std::string& operators) {
-  if (!objectives.empty()) {
-    const auto p = parse_list(objectives, 6, 0, 10, "priorities");
+void set_priorities(ProcessState& state, const std::optional<std::string>& objectives,
+                    const std::optional<std::string>& operators) {
+  if (objectives) {
+    const auto p = parse_list(*objectives, 6, 0, 10, "priorities");
     for (size_t i = 0; i < 6; ++i) state.priorities.objective[i + 1] = p[i];
   }
-  if (!operators.empty()) {
-    const auto p = parse_list(operators, operator_count, 0, 10, "operator-priorities");
+  if (operators) {
+    const auto p = parse_list(*operators, operator_count, 0, 10, "operator-priorities");
     for (size_t k = 0; k < static_cast<size_t>(operator_count); ++k) {
       state.operator_priority[k + 1] = p[k];
     }
@@ -158,17 +235,28 @@ void set_priorities(ProcessState& state, const std::string& objectives,
 }
 
 void add_search_options(CLI::App& command, SearchOptions& options, const SearchOptionHelp& help) {
-  command.add_option("--steps", options.steps, help.steps)->capture_default_str();
-  command.add_option("--loops", options.loops, "Num. of loops (neighbours per step) [1 - 999]")
-      ->capture_default_str();
-  command.add_option("--tabu", options.tabu, "TabuList size [1 - 9999]")->capture_default_str();
+  add_number_option(
+      command, "--steps", options.steps, help.steps,
+      {1, 9999,
+       " The value of the Num. of Steps field is out of the range! It must be in [1 - 9999]."});
+  add_number_option(
+      command, "--loops", options.loops, "Num. of loops (neighbours per step) [1 - 999]",
+      {1, 999,
+       " The value of the Num. of Loops field is out of the range! It must be in [1 - 999]."});
+  add_number_option(
+      command, "--tabu", options.tabu, "TabuList size [1 - 9999]",
+      {1, 9999,
+       " The value of the TabuList size field is out of the range! It must be in [1 - 9999]."});
   options.with_autostop = help.max_without_improvement != nullptr;
   if (options.with_autostop) {
-    command
-        .add_option("--max-steps-without-improvement", options.max_without_improvement,
-                    help.max_without_improvement)
-        ->capture_default_str();
-    command.add_option("--min-loop", options.min_loop, help.min_loop);
+    add_number_option(
+        command, "--max-steps-without-improvement", options.max_without_improvement,
+        help.max_without_improvement,
+        {1, 9999,
+         " The value of the AutoStop field is out of the range! It must be in [1 - 9999]."});
+    // Checked against --loops once all options are known.
+    add_number_option(command, "--min-loop", options.min_loop, help.min_loop,
+                      {0, static_cast<uint64_t>(std::numeric_limits<int>::max())});
   }
   command.add_option(
       "--priorities", options.priorities,
@@ -179,30 +267,85 @@ void add_search_options(CLI::App& command, SearchOptions& options, const SearchO
 }
 
 void add_seed_option(CLI::App& command, std::optional<uint64_t>& seed, const char* help) {
-  command.add_option("--seed", seed, help);
+  add_number_option(command, "--seed", seed, help, {0, std::numeric_limits<uint64_t>::max()});
 }
 
 void add_log_option(CLI::App& command, std::string& log) {
   command.add_option("--log", log,
-                     "Run log to write (default: __last_run__.txt in the program's folder)");
+                     "Run log to write (default: __last_run__.txt in the program's folder); "
+                     "replaced when the run ends, kept as it was when the run fails");
 }
 
-void add_time_limit_option(CLI::App& command, int& minutes) {
-  command.add_option("--time-limit", minutes, "Stop after this many minutes [1 - 241]");
+void add_time_limit_option(CLI::App& command, std::optional<int>& minutes) {
+  add_number_option(command, "--time-limit", minutes, "Stop after this many minutes [1 - 241]",
+                    {1, 241});
 }
 
-void check_time_limit(int minutes) {
-  check_range(minutes, 0, 241, "--time-limit takes minutes in [1 - 241].");
-}
-
-void apply_search_options(ProcessState& state, const SearchOptions& options) {
+void apply_search_options(ProcessState& state, const SearchOptions& options, bool uses_autostop) {
   set_run_size(state, options.steps, options.loops, options.tabu);
-  if (options.with_autostop) {
+  if (options.with_autostop && uses_autostop) {
     set_autostop(state, options.max_without_improvement, options.min_loop);
   }
   set_priorities(state, options.priorities, options.operator_priorities);
   state.program_folder = program_folder();
   state.log_file = options.log;
+}
+
+namespace {
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace
+
+void check_outputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const NamedFile& out = outputs[i];
+    if (out.path.empty()) continue;
+    if (const FileResult writable = check_write_target(out.path); !writable) {
+      throw UsageError{out.option + ": " + cannot_write_message(out.path, writable.reason)};
+    }
+    for (const NamedFile& in : inputs) {
+      if (!in.path.empty() && same_file(in.path, out.path)) {
+        throw UsageError{out.option + " " + quoted(out.path) + " is the input file " +
+                         quoted(in.path) + " (" + in.option + "), which it would overwrite"};
+      }
+    }
+    for (size_t k = 0; k < i; ++k) {
+      const NamedFile& other = outputs[k];
+      if (other.path.empty()) continue;
+      if (other.path == out.path || same_file(other.path, out.path)) {
+        throw UsageError{other.option + " and " + out.option + " name the same file " +
+                         quoted(out.path)};
+      }
+    }
+  }
+}
+
+int check_run_log(const ProcessState& state, const std::vector<NamedFile>& inputs,
+                  const std::vector<NamedFile>& outputs) {
+  std::vector<NamedFile> all = outputs;
+  if (!state.log_file.empty()) {
+    all.push_back({"--log", state.log_file});
+    check_outputs(inputs, all);
+    return 0;
+  }
+  std::string error;
+  const std::string path = run_log_path("", state.program_folder, &error);
+  if (path.empty()) {
+    std::cerr << "vema: the run log cannot be written: " << error << std::endl;
+    return 3;
+  }
+  all.push_back({"the run log", path});
+  check_outputs(inputs, all);
+  return 0;
+}
+
+int with_log_status(const ProcessState& state, int status) {
+  return state.status.log_error.empty() ? status : 3;
+}
+
+std::string written_log(const ProcessState& state) {
+  return state.status.log_error.empty() ? state.status.log_path : std::string();
 }
 
 std::string program_folder() {

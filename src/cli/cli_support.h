@@ -17,12 +17,18 @@
 namespace vema::cli {
 
 // Loads an input file (or the shop part of a released schedule file) the way
-// the scheduler does. Returns 0 when loaded, else the exit status to use
-// (2 refused, 3 not readable), after telling standard error why.
-int load_problem(const std::string& path, Problem& problem, UserInterface& ui);
+// the scheduler does, reading it once. Returns 0 when loaded, else the exit
+// status to use (2 refused, 3 not readable), after telling standard error
+// why. *text (when given) receives the text that was loaded.
+int load_problem(const std::string& path, Problem& problem, UserInterface& ui,
+                 std::string* text = nullptr);
 
-// Imports a schedule file into a schedule for the problem; 0 or exit status 2.
+// Imports a schedule file (or a text read from it) into a schedule for the
+// problem; 0, or exit status 2 (format) or 3 (not readable) after telling
+// standard error why.
 int import_schedule(const std::string& path, const Problem& problem, SCH& schedule);
+int import_schedule_text(const std::string& path, const std::string& text, const Problem& problem,
+                         SCH& schedule);
 
 // Number of jobs with a route.
 int scheduled_jobs(const SCH& schedule);
@@ -38,30 +44,66 @@ OBJ_VALUE current_values_of(const ProcessState& state);
 // early-start values and the number of scheduled jobs.
 nlohmann::json values_json(const OBJ_VALUE& values);
 
+// What write_schedule_outputs wrote: the names of the files written (empty
+// for a file not asked for or not written) and the exit status, 0 or 3 when
+// a file was not written.
+struct WrittenFiles {
+  std::string out;
+  std::string release;
+  int status = 0;
+};
+
 // Writes the schedule to `out` (.sch) and with the problem's shop to
 // `release` (.rsf), each only when named, and tells standard error about a
-// file that cannot be written. Returns 0, or 3 when a file was not written.
-int write_schedule_outputs(const SCH& schedule, const Problem& problem, const std::string& out,
-                           const std::string& release);
+// file that cannot be written and why.
+WrittenFiles write_schedule_outputs(const SCH& schedule, const Problem& problem,
+                                    const std::string& out, const std::string& release);
 
-// Parses "a,b,c" into exactly count numbers in [lo, hi]; otherwise a
-// UsageError naming the option.
+// A plain decimal number: the digits 0-9 only (no sign, blank, point or
+// prefix), at least one, fitting 64 bits; no value otherwise.
+std::optional<uint64_t> plain_decimal(const std::string& text);
+
+// Parses "a,b,c" into exactly count plain decimal numbers in [lo, hi];
+// otherwise a UsageError naming the option.
 std::vector<int> parse_list(const std::string& text, size_t count, int lo, int hi,
                             const std::string& what);
-// UsageError with message when value lies outside [lo, hi].
-void check_range(int value, int lo, int hi, const std::string& message);
+// "--option value:" followed by a window's message (which keeps its own
+// leading space), so the command line names the option beside the text the
+// window would show.
+std::string option_message(const std::string& option, const std::string& value,
+                           const std::string& window_text);
 // Folder of the running executable (where the run log goes), or ".".
 std::string program_folder();
 
-// Checks the scheduler window's ranges of steps, loops and tabu size (its
-// messages on refusal) and sets them as the run parameters.
+// A number option: its value must be a plain decimal number in [lo, hi].
+// Anything else ends parsing with a usage error naming the option, its value
+// and the expected form, or, for a plain number out of range, the window's
+// message when the option has one.
+struct NumberRule {
+  uint64_t lo = 0;
+  uint64_t hi = 0;
+  const char* window_text = nullptr;
+};
+CLI::Option* add_number_option(CLI::App& command, const std::string& name, int& target,
+                               const std::string& help, NumberRule rule);
+CLI::Option* add_number_option(CLI::App& command, const std::string& name,
+                               std::optional<int>& target, const std::string& help,
+                               NumberRule rule);
+CLI::Option* add_number_option(CLI::App& command, const std::string& name,
+                               std::optional<uint64_t>& target, const std::string& help,
+                               NumberRule rule);
+
+// Sets steps, loops and tabu size as the run parameters (their options have
+// checked the scheduler window's ranges).
 void set_run_size(ProcessState& state, int steps, int loops, int tabu);
-// Checks and sets the automatic-stop pair; min_loop defaults to 10.
+// Sets the automatic-stop pair. The first step that may be left early must
+// lie in [1 - loops] (the window's message, with --min-loop, otherwise); it
+// defaults to 10, or to the loops when there are fewer.
 void set_autostop(ProcessState& state, int max_without_improvement, std::optional<int> min_loop);
 // Sets the six objective priorities and the N1..N5 operator priorities from
-// "a,b,c,..." lists; an empty list keeps the defaults.
-void set_priorities(ProcessState& state, const std::string& objectives,
-                    const std::string& operators);
+// "a,b,c,..." lists; a list not given keeps the defaults.
+void set_priorities(ProcessState& state, const std::optional<std::string>& objectives,
+                    const std::optional<std::string>& operators);
 
 // The options of a search run shared by solve, perftest and reschedule.
 struct SearchOptions {
@@ -71,11 +113,11 @@ struct SearchOptions {
   bool with_autostop = false;  // set when the automatic-stop options were added
   int max_without_improvement = 20;
   std::optional<int> min_loop;
-  std::string priorities;
-  std::string operator_priorities;
+  std::optional<std::string> priorities;
+  std::optional<std::string> operator_priorities;
   std::optional<uint64_t> seed;
   std::string log;
-  int time_limit = 0;  // minutes; 0 for none
+  std::optional<int> time_limit;  // minutes; none for no limit
 };
 
 // Help texts that differ between the commands. Without an automatic-stop
@@ -95,14 +137,35 @@ inline constexpr const char* kSeedHelp = "Seed of the random generator (default:
 void add_seed_option(CLI::App& command, std::optional<uint64_t>& seed,
                      const char* help = kSeedHelp);
 void add_log_option(CLI::App& command, std::string& log);
-void add_time_limit_option(CLI::App& command, int& minutes);
+void add_time_limit_option(CLI::App& command, std::optional<int>& minutes);
 
-// UsageError unless the time limit lies in 0..241 minutes.
-void check_time_limit(int minutes);
-// Checks and sets the options' run size, automatic stop (when the command
-// has it) and priorities, in that order, then the program folder and the
-// run log.
-void apply_search_options(ProcessState& state, const SearchOptions& options);
+// Sets the options' run size, automatic stop (when uses_autostop; only then
+// is --min-loop checked against the loops) and priorities, in that order,
+// then the program folder and the run log.
+void apply_search_options(ProcessState& state, const SearchOptions& options, bool uses_autostop);
+
+// A file a command reads or writes, with the option (or argument) naming it.
+struct NamedFile {
+  std::string option;  // "--out", "PROBLEM", ...
+  std::string path;
+};
+
+// Checks, before any work, that every named output can be written (its
+// folder exists and takes files; an existing target is a writable regular
+// file), names no input and no other output. Otherwise a UsageError saying
+// which option and why. Outputs with an empty path are skipped.
+void check_outputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs);
+// The same for the run log a search will write: the --log file, or the
+// default log in the program's folder (or the per-user folder). Returns 0,
+// or exit status 3 after telling standard error that no folder takes the
+// default log.
+int check_run_log(const ProcessState& state, const std::vector<NamedFile>& inputs,
+                  const std::vector<NamedFile>& outputs);
+// The exit status after a search: 3 when its log could not be written (the
+// run has said why), else `status`.
+int with_log_status(const ProcessState& state, int status);
+// The path of the log the last search wrote; empty when it could not be written.
+std::string written_log(const ProcessState& state);
 
 // True when the path ends in the extension (case-insensitive, with the dot).
 bool has_extension(const std::string& path, const std::string& extension);

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "cli/cli_support.h"
@@ -41,21 +40,18 @@ void parse_rows(const std::string& text, int count, int& first, int& last) {
   last = count;
   if (text.empty()) return;
   const size_t dash = text.find('-');
-  try {
-    size_t used = 0;
-    first = std::stoi(text.substr(0, dash), &used);
-    if (used != (dash == std::string::npos ? text.size() : dash)) throw std::invalid_argument("");
-    last = first;
-    if (dash != std::string::npos) {
-      const std::string tail = text.substr(dash + 1);
-      last = std::stoi(tail, &used);
-      if (used != tail.size()) throw std::invalid_argument("");
-    }
-  } catch (const std::exception&) {
-    throw UsageError{"--rows must be a number or a range A-B"};
+  const std::optional<uint64_t> a = plain_decimal(text.substr(0, dash));
+  const std::optional<uint64_t> b =
+      dash == std::string::npos ? a : plain_decimal(text.substr(dash + 1));
+  if (!a || !b) {
+    throw UsageError{"--rows takes A or A-B with whole numbers written with the digits 0-9, not '" +
+                     text + "'."};
   }
-  if (first < 1 || last < first) throw UsageError{"--rows must be a range A-B with 1 <= A <= B"};
-  last = std::min(last, count);
+  if (*a < 1 || *b < *a) {
+    throw UsageError{"--rows takes a range A-B with 1 <= A <= B, not '" + text + "'."};
+  }
+  first = static_cast<int>(std::min<uint64_t>(*a, static_cast<uint64_t>(count) + 1));
+  last = static_cast<int>(std::min<uint64_t>(*b, static_cast<uint64_t>(count)));
 }
 
 // Qt's own notes about the environment (no runtime folder, no session) mean
@@ -83,8 +79,7 @@ int run_gantt(const GanttOptions& o) {
   }
   const std::optional<ChartFileFormat> format = chart_format_of(o.out);
   if (!format) throw UsageError{"-o must name a .png, .svg or .pdf file"};
-  check_range(o.width, kMinSide, kMaxSide, "--width must be in [200 - 8000]");
-  check_range(o.height, kMinSide, kMaxSide, "--height must be in [200 - 8000]");
+  check_outputs({{"PROBLEM", o.first}, {"SCHEDULE", o.second}}, {{"--out", o.out}});
 
   TerminalUi ui(std::cerr, false);
   Problem problem;
@@ -137,8 +132,10 @@ int run_gantt(const GanttOptions& o) {
     title = QString::fromLatin1(gantt_title(kind));
     paint = [picture](QPainter& p, const QRectF& area) { paint_gantt(p, area, picture); };
   }
-  if (!write_chart_file(o.out, *format, QSize(o.width, o.height), title, paint)) {
-    std::cerr << "vema: cannot write '" << o.out << "'" << std::endl;
+  if (const FileResult written =
+          write_chart_file(o.out, *format, QSize(o.width, o.height), title, paint);
+      !written) {
+    std::cerr << "vema: " << cannot_write_message(o.out, written.reason) << std::endl;
     return 3;
   }
   std::cerr << title.toStdString() << " written to " << o.out << std::endl;
@@ -161,8 +158,11 @@ void add_gantt_command(CLI::App& app) {
       ->check(CLI::IsMember({"job", "machine", "order", "utilisation"}))
       ->capture_default_str();
   g->add_option("-o,--out", o->out, "Chart file to write: .png, .svg or .pdf")->required();
-  g->add_option("--width", o->width, "Width in pixels [200 - 8000]")->capture_default_str();
-  g->add_option("--height", o->height, "Height in pixels [200 - 8000]")->capture_default_str();
+  add_number_option(*g, "--width", o->width, "Width in pixels [200 - 8000]", {kMinSide, kMaxSide})
+      ->capture_default_str();
+  add_number_option(*g, "--height", o->height, "Height in pixels [200 - 8000]",
+                    {kMinSide, kMaxSide})
+      ->capture_default_str();
   g->add_option("--rows", o->rows,
                 "Draw only these jobs, machines or orders: A-B or A (default: all)");
   g->add_flag("--details", o->details, "Order chart: show each order's jobs");

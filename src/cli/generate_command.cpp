@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/terminal_ui.h"
 #include "common/random.h"
+#include "common/text_file.h"
 #include "generator/generator.h"
 
 namespace vema::cli {
@@ -72,6 +73,13 @@ int run_generate(const GenerateOptions& o) {
     }
   }
   if (refused) return kExitUsage;
+  if (const std::string refusal = generation_refusal(parameters); !refusal.empty()) {
+    std::cerr << "vema: " << refusal << '\n';
+    return kExitUsage;
+  }
+  // The name the file will have, checked before anything is drawn.
+  check_outputs({},
+                {{"--out", o.one_stage ? o.out : basic_output_name(o.out, filter_entry(o.out))}});
 
   SystemClock clock;
   Random rng(clock);
@@ -80,8 +88,9 @@ int run_generate(const GenerateOptions& o) {
   GenerationReport report;
   const int result = o.one_stage ? generate_one_stage(parameters, rng, ui, ".", &report)
                                  : generate_basic(parameters, rng, ui, ".", &report);
+  if (result == kGenerateRefused) return kExitUsage;  // the generator has said why
   if (result != kGenerateDone) {
-    std::cerr << "vema: cannot write '" << report.path << "'" << std::endl;
+    std::cerr << "vema: " << cannot_write_message(report.path, report.error) << std::endl;
     return 3;
   }
   std::cout << "Generated problem (" << (o.one_stage ? "Spec: one machine" : "Basic Method")

@@ -1,11 +1,15 @@
 // vema: the command-line front end of VEMA Scheduler.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 
 #include "cli/commands.h"
 
 int main(int argc, char** argv) {
   using namespace vema::cli;
+  // A file size limit makes a write fail with a reason instead of ending the
+  // process midway.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "VEMA Scheduler command line: check, load, schedule and evaluate flexible flow "
       "shop problems",

@@ -1,5 +1,4 @@
 // vema check and vema info: the input checker and a loaded problem's summary.
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/terminal_ui.h"
+#include "common/text_file.h"
 #include "problem/input_checker.h"
 #include "problem/route_tables.h"
 
@@ -21,18 +21,13 @@ std::string steps_text(int group) {
 }
 
 int run_check(const std::string& path) {
-  std::ifstream probe(path, std::ios::binary);
-  if (!probe) {
-    std::cerr << "vema: cannot open '" << path << "'" << std::endl;
+  std::string text;
+  if (const FileResult read = read_text_file(path, text); !read) {
+    std::cerr << "vema: " << cannot_open_message(path, read.reason) << std::endl;
     return 3;
   }
-  probe.close();
   InputCheckLists lists;
-  const int result = check_input(path, lists);
-  if (result == kCheckNotOpened) {
-    std::cerr << "vema: cannot open '" << path << "'" << std::endl;
-    return 3;
-  }
+  const int result = check_input_text(text, lists);
   print_check_lists(std::cout, lists);
   if (result == kCheckErrors) return 2;
   if (result == kCheckWarnings) return 1;

@@ -3,8 +3,10 @@
 // for the rest (or only show the frozen initial state).
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,10 +19,12 @@
 #include "cli/commands.h"
 #include "common/field_text.h"
 #include "common/random.h"
+#include "common/text_file.h"
 #include "problem/environment_edits.h"
 #include "reschedule/reschedule_search.h"
 #include "reschedule/rescheduler.h"
 #include "search/run_log.h"
+#include "search/tabu_search.h"
 
 namespace vema::cli {
 namespace {
@@ -29,7 +33,7 @@ struct RescheduleOptions {
   std::string plan;
   int freeze = -1;
   std::string order = "modify-first";
-  std::string deviation_priorities;
+  std::optional<std::string> deviation_priorities;
   SearchOptions search;
   std::string out;
   std::string release;
@@ -41,55 +45,109 @@ struct RescheduleOptions {
   std::map<const CLI::Option*, char> change_kind;
 };
 
-// A number as an edit field holds it: digits only, else no value (the
-// field's filter empties anything else); more than nine characters count as
-// no value too.
-std::optional<int> field_number(const std::string& text) {
-  const int value = text.size() > 9 ? -1 : field_text_value(text);
-  return value < 0 ? std::nullopt : std::optional<int>(value);
-}
-
-// "N=VALUE": the 1-based record number and the value text.
-std::pair<int, std::string> numbered(const std::string& option, const std::string& text, int count,
-                                     const char* what) {
-  const size_t eq = text.find('=');
-  const int n = eq == std::string::npos ? -1 : field_number(text.substr(0, eq)).value_or(-1);
-  if (n < 0) throw UsageError{option + " takes " + what + "=VALUE, not '" + text + "'"};
-  if (n < 1 || n > count) {
-    throw UsageError{option + ": there is no " + what + " " + std::to_string(n) + " (" + what +
-                     "s 1.." + std::to_string(count) + ")"};
+// The messages of an environment change, kept so that the command line can
+// show them after the option that caused them.
+class ChangeUi : public UserInterface {
+ public:
+  void message(const std::string& text) override { last = text; }
+  bool ask(const std::string& /*text*/) override { return false; }
+  std::optional<std::string> open_file(const FileDialogRequest& /*request*/) override {
+    return std::nullopt;
   }
-  return {n, text.substr(eq + 1)};
+  std::optional<std::string> save_file(const FileDialogRequest& /*request*/) override {
+    return std::nullopt;
+  }
+  void process_events() override {}
+  void review_input_check(InputCheckSession& /*session*/) override {}
+
+  std::string last;
+};
+
+// A change's value: plain decimal numbers only. Values beyond the int range
+// are out of every range the changes accept, so they stay out of it.
+std::optional<int> change_number(const std::string& text) {
+  const std::optional<uint64_t> v = plain_decimal(text);
+  if (!v) return std::nullopt;
+  return static_cast<int>(std::min<uint64_t>(*v, std::numeric_limits<int>::max()));
 }
 
-// Applies one change; anything but done was refused (its message is shown).
-EditResult apply_change(char kind, const std::string& text, Problem& problem, UserInterface& ui) {
+// One change as given: the option, its text "N=VALUE" and the form it takes.
+struct Change {
+  const char* option;
+  const std::string& text;
+  const char* form;
+
+  [[noreturn]] void refuse_form() const {
+    throw UsageError{std::string(option) + " takes " + form +
+                     " with whole numbers written with the digits 0-9, not '" + text + "'."};
+  }
+  // The record number before '=' (1..count) and the value text after it.
+  std::pair<int, std::string> split(int count, const char* what) const {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) refuse_form();
+    const int n = number(text.substr(0, eq));
+    if (n < 1 || n > count) {
+      throw UsageError{std::string(option) + ": there is no " + what + " " + text.substr(0, eq) +
+                       " (" + what + "s 1.." + std::to_string(count) + ")"};
+    }
+    return {n, text.substr(eq + 1)};
+  }
+  int number(const std::string& value) const {
+    const std::optional<int> v = change_number(value);
+    if (!v.has_value()) refuse_form();
+    return v.value();
+  }
+};
+
+// Applies one change; a refusal ends the command with a usage error naming
+// the option beside the window's message.
+void apply_change(char kind, const std::string& text, Problem& problem) {
+  ChangeUi ui;
+  bool applied = false;
+  const char* option = "--order-end";
   switch (kind) {
     case 's': {
-      const auto [m, value] = numbered("--speed", text, problem.N_Machine, "machine");
-      return set_machine_speed(problem.Machines[m], field_number(value), ui);
+      const Change c{option = "--speed", text, "MACHINE=SPEED"};
+      const auto [m, value] = c.split(problem.N_Machine, "machine");
+      applied = set_machine_speed(problem.Machines[m], c.number(value), ui) == EditResult::kDone;
+      break;
     }
     case 'a': {
-      const auto [m, value] = numbered("--calendar-add", text, problem.N_Machine, "machine");
+      const Change c{option = "--calendar-add", text, "MACHINE=START-END"};
+      const auto [m, value] = c.split(problem.N_Machine, "machine");
       const size_t dash = value.find('-');
-      const std::optional<int> st = field_number(value.substr(0, dash));
-      const std::optional<int> et =
-          dash == std::string::npos ? std::nullopt : field_number(value.substr(dash + 1));
-      return add_calendar_interval(problem.Machines[m], st, et, ui);
+      if (dash == std::string::npos) c.refuse_form();
+      const int st = c.number(value.substr(0, dash));
+      const int et = c.number(value.substr(dash + 1));
+      if (st > kMaxEnvironmentTime || et < 1 || et > kMaxEnvironmentTime) {
+        throw UsageError{"--calendar-add takes MACHINE=START-END with START in [0 - " +
+                         std::to_string(kMaxEnvironmentTime) + "] and END in [1 - " +
+                         std::to_string(kMaxEnvironmentTime) + "], not '" + text + "'."};
+      }
+      applied = add_calendar_interval(problem.Machines[m], st, et, ui) == EditResult::kDone;
+      break;
     }
     case 'd': {
-      const auto [m, value] = numbered("--calendar-delete", text, problem.N_Machine, "machine");
-      return delete_calendar_interval(problem.Machines[m], field_number(value), ui);
+      const Change c{option = "--calendar-delete", text, "MACHINE=K"};
+      const auto [m, value] = c.split(problem.N_Machine, "machine");
+      applied =
+          delete_calendar_interval(problem.Machines[m], c.number(value), ui) == EditResult::kDone;
+      break;
     }
     case 'b': {
-      const auto [o, value] = numbered("--order-start", text, problem.N_Order, "order");
-      return set_order_start(problem.Orders[o], field_number(value), ui);
+      const Change c{option = "--order-start", text, "ORDER=TIME"};
+      const auto [o, value] = c.split(problem.N_Order, "order");
+      applied = set_order_start(problem.Orders[o], c.number(value), ui) == EditResult::kDone;
+      break;
     }
     default: {
-      const auto [o, value] = numbered("--order-end", text, problem.N_Order, "order");
-      return set_order_end(problem.Orders[o], field_number(value), ui);
+      const Change c{option, text, "ORDER=TIME"};
+      const auto [o, value] = c.split(problem.N_Order, "order");
+      applied = set_order_end(problem.Orders[o], c.number(value), ui) == EditResult::kDone;
+      break;
     }
   }
+  if (!applied) throw UsageError{option_message(option, text, ui.last)};
 }
 
 // The frozen tasks of every machine in the schedule: job, start and end.
@@ -123,9 +181,15 @@ void print_frozen(std::ostream& out, const SCH& schedule, const Problem& problem
 }
 
 int run_reschedule_command(const RescheduleOptions& o) {
-  check_range(o.freeze, 0, kMaxFreezeTime,
-              " The value of the Freeze time field is out of the range! It must be in [0 - 9999].");
-  check_time_limit(o.search.time_limit);
+  if (!o.release.empty()) {
+    // A released file holds the shop data and the sequences but no times:
+    // loaded again, every task is timed from scratch, so tasks that had
+    // already started by the freeze time would move.
+    throw UsageError{
+        "--release is not available for a rescheduled plan: a released schedule file holds no "
+        "times, so loading it again would time the frozen tasks anew and move tasks that have "
+        "already started. Write the new schedule with --out."};
+  }
   if (o.order != "freeze-first" && o.order != "modify-first") {
     throw UsageError{"--order must be freeze-first or modify-first"};
   }
@@ -133,22 +197,30 @@ int run_reschedule_command(const RescheduleOptions& o) {
       o.order == "freeze-first" ? FreezeOrder::kFreezeThenModify : FreezeOrder::kModifyThenFreeze;
 
   ProcessState state;
-  apply_search_options(state, o.search);
-  if (!o.deviation_priorities.empty()) {
-    const auto p = parse_list(o.deviation_priorities, kDeviations, 0, 10, "deviation-priorities");
+  apply_search_options(state, o.search, false);
+  if (o.deviation_priorities) {
+    const auto p = parse_list(*o.deviation_priorities, kDeviations, 0, 10, "deviation-priorities");
     for (int k = 0; k < kDeviations; ++k) state.priorities.deviation[k + 1] = p[k];
   }
   state.operator_priority[6] = 2;  // the rescheduling view
 
+  const std::vector<NamedFile> inputs = {{"PLAN", o.plan}};
+  if (o.initial_state) {
+    check_outputs(inputs, {{"--out", o.out}});
+  } else if (const int status = check_run_log(state, inputs, {{"--out", o.out}}); status != 0) {
+    return status;
+  }
+
   TerminalUi ui(std::cerr, true);
   Problem problem;
   Rescheduler rescheduler;
-  if (!std::ifstream(o.plan, std::ios::binary)) {
-    std::cerr << "vema: cannot open '" << o.plan << "'" << std::endl;
+  std::string text;
+  if (const FileResult read = read_text_file(o.plan, text); !read) {
+    std::cerr << "vema: " << cannot_open_message(o.plan, read.reason) << std::endl;
     return 3;
   }
   std::string error;
-  if (rescheduler.load_file(problem, state, ui, o.plan, &error) != 1) {
+  if (rescheduler.load_text(problem, state, ui, o.plan, std::move(text), &error) != 1) {
     if (problem.loaded() && !error.empty()) {
       std::cerr << "vema: the schedule part of '" << o.plan << "' cannot be read: " << error
                 << std::endl;
@@ -165,7 +237,7 @@ int run_reschedule_command(const RescheduleOptions& o) {
     const std::vector<std::string>& texts = option->results();
     const size_t i = used[option]++;
     if (i >= texts.size()) continue;
-    if (apply_change(kind->second, texts[i], problem, ui) != EditResult::kDone) return kExitUsage;
+    apply_change(kind->second, texts[i], problem);
     changed = true;
   }
   if (changed) rescheduler.environment_modified(problem, state);
@@ -185,16 +257,20 @@ int run_reschedule_command(const RescheduleOptions& o) {
     Random rng(clock);
     rng.set_fixed_seed(o.search.seed);
     catch_interrupts();
-    ui.watch_run(&state, o.search.time_limit, isatty(STDERR_FILENO) != 0 && !o.json);
-    if (run_reschedule(problem, state, rescheduler, ui, rng, order, o.freeze) != 1) {
-      std::cerr << "vema: the run log could not be opened" << std::endl;
+    ui.watch_run(&state, o.search.time_limit.value_or(0), isatty(STDERR_FILENO) != 0 && !o.json);
+    const int result = run_reschedule(problem, state, rescheduler, ui, rng, order, o.freeze);
+    if (result == kRunRefused) return 2;
+    if (result != 1) {
+      std::cerr << "vema: " << state.status.log_error << std::endl;
       return 3;
     }
     deviations = state.status.best_values;
     frozen_part_kept = state.status.frozen_part_kept;
   }
 
-  const int status = write_schedule_outputs(state.current_schedule, problem, o.out, o.release);
+  const WrittenFiles written = write_schedule_outputs(state.current_schedule, problem, o.out, "");
+  const int status = with_log_status(state, written.status);
+  const std::string log = written_log(state);
 
   const OBJ_VALUE values = current_values_of(state);
   if (o.json) {
@@ -205,11 +281,10 @@ int run_reschedule_command(const RescheduleOptions& o) {
     j["state"] = o.initial_state ? "initial" : "rescheduled";
     if (!o.initial_state) {
       j["best_step"] = state.status.best_step;
-      j["log"] = state.status.log_path;
+      if (!log.empty()) j["log"] = log;
       j["freeze_interval_ok"] = frozen_part_kept;
     }
-    if (!o.out.empty()) j["schedule"] = o.out;
-    if (!o.release.empty()) j["released"] = o.release;
+    if (!written.out.empty()) j["schedule"] = written.out;
     j["values"] = values_json(values);
     j["deviations"] = nlohmann::json::array();
     for (int k = 1; k <= kDeviations; ++k) j["deviations"].push_back(deviations.deviation[k]);
@@ -228,10 +303,9 @@ int run_reschedule_command(const RescheduleOptions& o) {
   print_frozen(std::cout, state.current_schedule, problem);
   if (!o.initial_state) {
     std::cout << (frozen_part_kept ? "Freeze interval OK!" : "Freeze interval Modified!") << '\n';
-    std::cout << "Run log: " << state.status.log_path << '\n';
+    if (!log.empty()) std::cout << "Run log: " << log << '\n';
   }
-  if (!o.out.empty()) std::cout << "Schedule: " << o.out << '\n';
-  if (!o.release.empty()) std::cout << "Released schedule: " << o.release << '\n';
+  if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
   return status;
 }
 
@@ -245,7 +319,12 @@ void add_reschedule_command(CLI::App& app) {
       "search a new schedule for the rest");
   o->command = s;
   s->add_option("PLAN", o->plan, "Released schedule file (.rsf) with its shop data")->required();
-  s->add_option("--freeze", o->freeze, "Freeze time [0 - 9999]")->required();
+  add_number_option(
+      *s, "--freeze", o->freeze, "Freeze time [0 - 9999]",
+      {0, kMaxFreezeTime,
+       " The value of the Freeze time field is out of the range! It must be in [0 - 9999]."})
+      ->default_str("")
+      ->required();
   s->add_option("--order", o->order,
                 "freeze-first (\"Fist freeze then modify env.\") or modify-first (\"Firts "
                 "modify env. then freeze\")")
@@ -272,8 +351,8 @@ void add_reschedule_command(CLI::App& app) {
   add_log_option(*s, o->search.log);
   s->add_option("--out", o->out, "Write the new schedule to this schedule file (.sch)");
   s->add_option("--release", o->release,
-                "Write the new schedule with the modified shop as a released schedule file "
-                "(.rsf)");
+                "Not available here: a released file holds no times, so the frozen tasks would "
+                "move when it is loaded again (use --out)");
   add_time_limit_option(*s, o->search.time_limit);
   s->add_flag("--initial-state", o->initial_state,
               "Show the frozen initial state (values, deviations, frozen tasks) without "

@@ -8,8 +8,10 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "common/random.h"
+#include "common/text_file.h"
 #include "schedule/schedule_file.h"
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/search_solution.h"
 #include "viewer/task_table.h"
 
@@ -33,9 +35,15 @@ int run_evaluate(const EvaluateOptions& o) {
   }
   TerminalUi ui(std::cerr, false);
   Problem problem;
-  if (const int status = load_problem(problem_path, problem, ui); status != 0) return status;
+  std::string text;  // a released file is read once for its shop and its schedule
+  if (const int status = load_problem(problem_path, problem, ui, &text); status != 0) {
+    return status;
+  }
   SCH schedule;
-  if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
+  if (const int status = released_only
+                             ? import_schedule_text(schedule_path, text, problem, schedule)
+                             : import_schedule(schedule_path, problem, schedule);
+      status != 0) {
     return status;
   }
   const OBJ_VALUE v = time_schedule(schedule, problem);
@@ -76,9 +84,11 @@ int run_evaluate(const EvaluateOptions& o) {
 
 int run_random(const std::string& problem_path, const std::string& out,
                std::optional<uint64_t> seed) {
+  check_outputs({{"PROBLEM", problem_path}}, {{"--out", out}});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   if (const int status = load_problem(problem_path, problem, ui); status != 0) return status;
+  if (!search_memory_accepted(problem, 0, 1, kSearchMemoryLimit, ui, 1)) return 2;
   SystemClock clock;
   Random rng(clock);
   rng.set_fixed_seed(seed);
@@ -88,8 +98,8 @@ int run_random(const std::string& problem_path, const std::string& out,
   SCH schedule;
   schedule.build_from_assignment(problem.N_Order, problem.N_Job, problem.N_Machine, problem.J_A,
                                  problem.M_wload);
-  if (write_schedule_file(out, schedule) != kFileDone) {
-    std::cerr << "vema: cannot write '" << out << "'" << std::endl;
+  if (std::string error; write_schedule_file(out, schedule, &error) != kFileDone) {
+    std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
     return 3;
   }
   std::cerr << "Random schedule written to " << out << std::endl;
@@ -98,6 +108,7 @@ int run_random(const std::string& problem_path, const std::string& out,
 
 int run_release(const std::string& problem_path, const std::string& schedule_path,
                 const std::string& out) {
+  check_outputs({{"PROBLEM", problem_path}, {"SCHEDULE", schedule_path}}, {{"--out", out}});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   if (const int status = load_problem(problem_path, problem, ui); status != 0) return status;
@@ -105,8 +116,9 @@ int run_release(const std::string& problem_path, const std::string& schedule_pat
   if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
     return status;
   }
-  if (write_released_schedule_file(out, schedule, problem) != kFileDone) {
-    std::cerr << "vema: cannot write '" << out << "'" << std::endl;
+  if (std::string error;
+      write_released_schedule_file(out, schedule, problem, &error) != kFileDone) {
+    std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
     return 3;
   }
   std::cerr << "Released schedule written to " << out << std::endl;

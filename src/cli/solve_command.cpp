@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
@@ -26,13 +27,20 @@ struct SolveOptions {
 };
 
 int run_solve(const SolveOptions& o) {
-  check_time_limit(o.search.time_limit);
   if (o.method != "tabu" && o.method != "autostop" && o.method != "batch") {
     throw UsageError{"--method must be tabu, autostop or batch"};
   }
 
   ProcessState state;
-  apply_search_options(state, o.search);
+  apply_search_options(state, o.search, o.method != "tabu");
+  // Everything the run will write is checked before it starts, so a long
+  // run never ends without a place for its results.
+  const std::vector<NamedFile> inputs = {
+      {"PROBLEM", o.problem}, {"--start", o.start == "random" ? std::string() : o.start}};
+  if (const int status = check_run_log(state, inputs, {{"--out", o.out}, {"--release", o.release}});
+      status != 0) {
+    return status;
+  }
 
   TerminalUi ui(std::cerr, true);
   Problem problem;
@@ -48,7 +56,7 @@ int run_solve(const SolveOptions& o) {
   Random rng(clock);
   rng.set_fixed_seed(o.search.seed);
   catch_interrupts();
-  ui.watch_run(&state, o.search.time_limit, isatty(STDERR_FILENO) != 0 && !o.json);
+  ui.watch_run(&state, o.search.time_limit.value_or(0), isatty(STDERR_FILENO) != 0 && !o.json);
 
   int result;
   if (o.method == "tabu") {
@@ -58,11 +66,15 @@ int run_solve(const SolveOptions& o) {
   } else {
     result = run_batch(problem, state, ui, rng);
   }
+  if (result == kRunRefused) return 2;
   if (result != 1) {
-    std::cerr << "vema: the run log could not be opened" << std::endl;
+    std::cerr << "vema: " << state.status.log_error << std::endl;
     return 3;
   }
-  const int status = write_schedule_outputs(state.current_schedule, problem, o.out, o.release);
+  // The best schedule is written also when the log could not be.
+  const WrittenFiles written =
+      write_schedule_outputs(state.current_schedule, problem, o.out, o.release);
+  const std::string log = written_log(state);
 
   const OBJ_VALUE values = current_values_of(state);
   if (o.json) {
@@ -70,20 +82,20 @@ int run_solve(const SolveOptions& o) {
     j["method"] = o.method;
     j["problem"] = o.problem;
     j["best_step"] = state.status.best_step;
-    j["log"] = state.status.log_path;
-    if (!o.out.empty()) j["schedule"] = o.out;
-    if (!o.release.empty()) j["released"] = o.release;
+    if (!log.empty()) j["log"] = log;
+    if (!written.out.empty()) j["schedule"] = written.out;
+    if (!written.release.empty()) j["released"] = written.release;
     j["values"] = values_json(values);
     std::cout << j.dump(2) << '\n';
   } else {
     std::cout << "Best schedule (" << o.method << ", best step " << state.status.best_step
               << "):\n";
     write_values_listing(std::cout, values);
-    std::cout << "Run log: " << state.status.log_path << '\n';
-    if (!o.out.empty()) std::cout << "Schedule: " << o.out << '\n';
-    if (!o.release.empty()) std::cout << "Released schedule: " << o.release << '\n';
+    if (!log.empty()) std::cout << "Run log: " << log << '\n';
+    if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
+    if (!written.release.empty()) std::cout << "Released schedule: " << written.release << '\n';
   }
-  return status;
+  return with_log_status(state, written.status);
 }
 
 }  // namespace
@@ -96,7 +108,9 @@ void add_solve_command(CLI::App& app) {
   SearchOptionHelp help;
   help.max_without_improvement =
       "Automatic stop after this many steps without a better schedule [1 - 9999]";
-  help.min_loop = "First step that may be left early (autostop, batch) [1 - loops], default 10";
+  help.min_loop =
+      "First step that may be left early (autostop, batch) [1 - loops], default 10 or the loops "
+      "when fewer";
   add_search_options(*s, o->search, help);
   s->add_option("--start", o->start, "random, or a schedule file (.sch) to start from")
       ->capture_default_str();

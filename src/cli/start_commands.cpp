@@ -11,9 +11,11 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "common/random.h"
+#include "common/text_file.h"
 #include "schedule/schedule_file.h"
 #include "search/enumeration.h"
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/starting_schedules.h"
 
 namespace vema::cli {
@@ -30,18 +32,21 @@ struct StartOptions {
 };
 
 int run_start(const StartOptions& o) {
+  check_outputs({{"PROBLEM", o.problem}}, {{"--out", o.out}});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   if (const int status = load_problem(o.problem, problem, ui); status != 0) return status;
+  ProcessState state;
+  // The construction works on one solution of the problem's size.
+  if (!search_memory_accepted(problem, 0, 1, state.memory_limit, ui, 1)) return 2;
   SystemClock clock;
   Random rng(clock);
   rng.set_fixed_seed(o.seed);
   // Methods 5 and 6 continue the generator; give them the run's seed.
   rng.seed_from_clock();
-  ProcessState state;
   generate_starting_schedule(o.method, problem, state, rng);
-  if (write_schedule_file(o.out, state.current_schedule) != kFileDone) {
-    std::cerr << "vema: cannot write '" << o.out << "'" << std::endl;
+  if (std::string error; write_schedule_file(o.out, state.current_schedule, &error) != kFileDone) {
+    std::cerr << "vema: " << cannot_write_message(o.out, error) << std::endl;
     return 3;
   }
   const OBJ_VALUE values = current_values_of(state);
@@ -70,15 +75,20 @@ struct EnumerateOptions {
   std::string out;
   std::optional<uint64_t> seed;
   std::string log;
-  std::string priorities;
+  std::optional<std::string> priorities;
   bool json = false;
 };
 
 int run_enumerate(const EnumerateOptions& o) {
   ProcessState state;
-  set_priorities(state, o.priorities, "");
+  set_priorities(state, o.priorities, std::nullopt);
   state.program_folder = program_folder();
   state.log_file = o.log;
+  if (const int status =
+          check_run_log(state, {{"PROBLEM", o.problem}, {"--start", o.start}}, {{"--out", o.out}});
+      status != 0) {
+    return status;
+  }
 
   // Questions are answered Yes: a given start is reloaded, and Ctrl-C stops.
   TerminalUi ui(std::cerr, true);
@@ -100,10 +110,11 @@ int run_enumerate(const EnumerateOptions& o) {
 
   EnumerationSummary summary;
   if (run_enumeration(problem, state, ui, rng, &summary) != 1) {
-    std::cerr << "vema: the run log could not be opened" << std::endl;
+    std::cerr << "vema: " << state.status.log_error << std::endl;
     return 3;
   }
-  const int status = write_schedule_outputs(state.current_schedule, problem, o.out, "");
+  const WrittenFiles written = write_schedule_outputs(state.current_schedule, problem, o.out, "");
+  const std::string log = written_log(state);
 
   const OBJ_VALUE values = current_values_of(state);
   if (o.json) {
@@ -115,8 +126,8 @@ int run_enumerate(const EnumerateOptions& o) {
     j["best_solution"] = summary.best_solution;
     j["optimal_count"] = summary.optimal_count;
     j["stopped"] = summary.stopped;
-    j["log"] = state.status.log_path;
-    if (!o.out.empty()) j["schedule"] = o.out;
+    if (!log.empty()) j["log"] = log;
+    if (!written.out.empty()) j["schedule"] = written.out;
     j["values"] = values_json(values);
     std::cout << j.dump(2) << '\n';
   } else {
@@ -124,11 +135,11 @@ int run_enumerate(const EnumerateOptions& o) {
     write_values_listing(std::cout, values);
     std::cout << "Number of evaluated schedule: " << summary.evaluated << '\n'
               << "best solution: " << summary.best_solution << '\n'
-              << "number of optimal solution: " << summary.optimal_count << '\n'
-              << "Run log: " << state.status.log_path << '\n';
-    if (!o.out.empty()) std::cout << "Schedule: " << o.out << '\n';
+              << "number of optimal solution: " << summary.optimal_count << '\n';
+    if (!log.empty()) std::cout << "Run log: " << log << '\n';
+    if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
   }
-  return status;
+  return with_log_status(state, written.status);
 }
 
 }  // namespace
@@ -142,9 +153,8 @@ void add_start_commands(CLI::App& app) {
   CLI::App* s = app.add_subcommand(
       "start", "Build a starting schedule with one of the six constructive methods");
   s->add_option("PROBLEM", so->problem, "Scheduling input file (.sif or .txt)")->required();
-  s->add_option("-m,--method", so->method, methods)
-      ->check(CLI::Range(1, kStartingMethods))
-      ->capture_default_str();
+  add_number_option(*s, "-m,--method", so->method, methods,
+                    {1, static_cast<uint64_t>(kStartingMethods)});
   s->add_option("-o,--out", so->out, "Schedule file to write (.sch)")->required();
   add_seed_option(*s, so->seed);
   s->add_flag("--json", so->json, "Print the values as JSON");

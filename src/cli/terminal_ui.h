@@ -55,7 +55,9 @@ class TerminalUi : public UserInterface {
 // Prints "Error list:", the errors, "Warning list:", the warnings, one a line.
 void print_check_lists(std::ostream& out, const InputCheckLists& lists);
 
-// Installs a SIGINT handler that only records the interrupt.
+// Installs a handler for SIGINT and SIGTERM that only records the interrupt:
+// a running search then stops at its next step and still writes its best
+// schedule and its log.
 void catch_interrupts();
 bool interrupted();
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/text_file.h"
+#include "problem/input_checker.h"
 #include "problem/route_tables.h"
 #include "schedule/schedule_file.h"
 
@@ -24,6 +25,20 @@ using PerGroup = std::array<int, kGroups + 1>;  // slot 0 unused
 // size nothing.
 size_t slots(int count) { return static_cast<size_t>(std::max(count, 0)) + 1; }
 
+// A drawn speed, job count, job size, interval length or gap of 0 (a
+// deviation of 100 % allows it) would make a file the input checker refuses;
+// the nearest valid value is 1.
+int at_least_one(int drawn) { return std::max(drawn, 1); }
+
+// The counts of the ten groups or types, of which at least one must be
+// positive for the problem to have a machine or an order: when every count
+// came out 0, the first group or type gets one.
+void at_least_one_in_all(PerGroup& count) {
+  int total = 0;
+  for (int g = 1; g <= kGroups; ++g) total += count[g];
+  if (total == 0) count[1] = 1;
+}
+
 void add_machines(GeneratedProblem& out, const GeneratorParameters& p, const PerGroup& count,
                   const PerGroup& group_speed, Random& rng,
                   std::array<std::vector<int>, kGroups + 1>& group_machines) {
@@ -33,7 +48,7 @@ void add_machines(GeneratedProblem& out, const GeneratorParameters& p, const Per
     for (int k = 0; k < count[g]; ++k) {
       MACHINE m;
       m.ID = static_cast<int>(out.Machines.size());
-      m.Speed = spread(rng, group_speed[g], p.speed_deviation);
+      m.Speed = at_least_one(spread(rng, group_speed[g], p.speed_deviation));
       m.StartStep = first_group_step(g);
       m.EndStep = last_group_step(g);
       m.group = g;
@@ -41,9 +56,12 @@ void add_machines(GeneratedProblem& out, const GeneratorParameters& p, const Per
       m.calendar.resize(slots(m.N_Cal));
       for (int i = 1; i <= m.N_Cal; ++i) {
         CAL_INTERVAL& interval = m.calendar[i];
+        // Intervals of positive length that neither overlap nor touch.
         interval.ST = i == 1 ? rng.mod(p.first_start_limit)
-                             : m.calendar[i - 1].ET + spread(rng, p.gap_average, p.gap_deviation);
-        interval.ET = interval.ST + spread(rng, p.availability_average, p.availability_deviation);
+                             : m.calendar[i - 1].ET +
+                                   at_least_one(spread(rng, p.gap_average, p.gap_deviation));
+        interval.ET = interval.ST +
+                      at_least_one(spread(rng, p.availability_average, p.availability_deviation));
       }
       m.N_Set = S * S;
       m.setup_time = SetupMatrix(std::max(S, 0));
@@ -69,8 +87,8 @@ void add_orders(GeneratedProblem& out, const GeneratorParameters& p, const PerGr
       o.StartStep = first_group_step(t);
       o.EndStep = last_group_step(t);
       o.ExeType = t;
-      o.NJob = spread(rng, jobs_level[t], p.jobs_deviation);
-      o.SJob = spread(rng, size_level[t], p.size_deviation);
+      o.NJob = at_least_one(spread(rng, jobs_level[t], p.jobs_deviation));
+      o.SJob = at_least_one(spread(rng, size_level[t], p.size_deviation));
       o.SetupType = rng.mod(p.setup_types) + 1;
       o.CST = rng.mod(start_limit[t]);
       o.file_CST = o.CST;
@@ -100,7 +118,17 @@ void add_orders(GeneratedProblem& out, const GeneratorParameters& p, const PerGr
 int generate_and_save(const GeneratorParameters& parameters, GenerationMethod method, Random& rng,
                       UserInterface& ui, const std::string& program_folder,
                       GenerationReport* report) {
+  if (const std::string refusal = generation_refusal(parameters); !refusal.empty()) {
+    ui.message(refusal);
+    return kGenerateRefused;
+  }
   const GeneratedProblem problem = generate_problem(parameters, method, rng);
+  if (const std::string too_large =
+          problem_size_error(problem.N_Machine, problem.jobs(), problem.N_SetupType);
+      !too_large.empty()) {
+    ui.message(too_large);
+    return kGenerateRefused;
+  }
   FileDialogRequest request;
   request.title = "Save generated problem";
   request.initial_folder = program_folder;
@@ -113,15 +141,26 @@ int generate_and_save(const GeneratorParameters& parameters, GenerationMethod me
   const std::string path = method == GenerationMethod::kBasic
                                ? basic_output_name(choice->path, choice->filter_index)
                                : choice->path;
-  const bool written = write_text_file_atomically(path, input_file_text(problem));
+  const FileResult written = write_text_file(path, input_file_text(problem));
   if (report != nullptr) {
-    *report = GenerationReport{path, problem.N_Machine, problem.N_Order, problem.N_SetupType,
-                               problem.jobs()};
+    *report =
+        GenerationReport{path,           problem.N_Machine, problem.N_Order, problem.N_SetupType,
+                         problem.jobs(), written.reason};
   }
   return written ? kGenerateDone : kGenerateNotOpened;
 }
 
 }  // namespace
+
+std::string generation_refusal(const GeneratorParameters& parameters) {
+  // Every machine of a problem comes from this average (exactly so in the
+  // one-stage method), and a problem needs at least one machine.
+  if (parameters.machines_average < 1) {
+    return " The value of the Average num. of parallel machines in a group field is out of the "
+           "range! It must be in [1 - 100].";
+  }
+  return {};
+}
 
 int GeneratedProblem::jobs() const {
   int total = 0;
@@ -165,6 +204,9 @@ GeneratedProblem generate_problem(const GeneratorParameters& p, GenerationMethod
     size_level[t] = spread(rng, p.size_average, p.size_deviation);
     start_limit[t] = spread(rng, p.start_limit_average, p.start_limit_deviation);
   }
+
+  at_least_one_in_all(machine_count);
+  at_least_one_in_all(order_count);
 
   GeneratedProblem out;
   out.N_SetupType = p.setup_types;

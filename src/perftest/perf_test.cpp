@@ -14,6 +14,7 @@
 
 #include "search/operators.h"
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/search_solution.h"
 #include "search/starting_schedules.h"
 #include "search/tabu_search.h"
@@ -401,11 +402,22 @@ bool run_parallel(int iterations, int threads, const RunParameters& p, TestRecor
 
 }  // namespace
 
+int perf_test_workers(int requested, bool forced, unsigned hardware_threads) {
+  if (forced || hardware_threads == 0 || requested < 1) return requested;
+  return static_cast<int>(std::min(static_cast<unsigned>(requested), hardware_threads));
+}
+
 PerfTestResult run_performance_test(int iterations, int threads, Problem& problem,
                                     ProcessState& state, UserInterface& ui, Random& rng) {
   PerfTestResult result;
+  const int searches = std::min(std::max(threads, 1), iterations);
+  if (!search_memory_accepted(problem, state.run.tabu_size, searches, state.memory_limit, ui)) {
+    result.status = kRunRefused;
+    return result;
+  }
   RunLog log;
   if (!open_run_log(log, state, ui)) {
+    state.status.log_error = log.error();
     ui.message("File opening error! Process stopped.");
     result.status = -1;
     return result;
@@ -440,8 +452,7 @@ PerfTestResult run_performance_test(int iterations, int threads, Problem& proble
     st.measuring_heur.push_back(it.heur.n_of_Late_Jobs);
     st.measuring_search.push_back(it.search.n_of_Late_Jobs);
   }
-  log.finish();
-  take_log(st, log);
+  finish_run_log(log, st, ui);
   ui.run_progress(RunEvent::kFinished, st);
   return result;
 }

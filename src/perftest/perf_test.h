@@ -35,7 +35,8 @@ struct PerfTestIteration {
 };
 
 struct PerfTestResult {
-  // 1 when the test ran (also when stopped), -1 when the log did not open.
+  // 1 when the test ran (also when stopped), -1 when the log did not open,
+  // kRunRefused when its searches need more memory than state.memory_limit.
   int status = 1;
   bool stopped = false;  // the planner confirmed a stop
   // The completed iterations: iteration i at index i - 1.
@@ -52,6 +53,12 @@ const char* relative_quality_sign(const OBJ_VALUE& x, const OBJ_VALUE& y, const 
 // The seed iteration i draws from in the parallel mode, derived from the
 // run's seed (the fixed seed of the generator, else the clock at the start).
 uint64_t perf_test_iteration_seed(uint64_t run_seed, int iteration);
+
+// The number of worker threads for `requested` ones on a machine with
+// hardware_threads (0: unknown): at most one per hardware thread, since more
+// only add memory (every worker holds its own problem and search), unless
+// the caller forces the number.
+int perf_test_workers(int requested, bool forced, unsigned hardware_threads);
 
 // Runs the test with `iterations` repetitions (1..99999) and the search
 // parameters of state.run, writing the log "__last_run__.txt" in the

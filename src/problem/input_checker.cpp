@@ -1,9 +1,9 @@
 #include "problem/input_checker.h"
 
 #include <array>
-#include <fstream>
 #include <string_view>
 
+#include "common/text_file.h"
 #include "problem/input_lines.h"
 
 namespace vema {
@@ -66,6 +66,12 @@ class CheckRun {
     while (reader.next(line)) {
       ++n_;
       if (!check_line(line)) return kCheckErrors;
+    }
+    // The reading rule ignores an over-long line and everything after it;
+    // the planner is told, since the data may look complete without them.
+    if (reader.ended_on_long_line()) {
+      lists_.warnings.push_back(std::string(kLongLineWarning) + " -> line_" +
+                                std::to_string(n_ + 1));
     }
     return end_of_file();
   }
@@ -463,12 +469,9 @@ class CheckRun {
       if (t.step_items < t.n_step) error("Missing Step at Order " + id + ".");
       jobs += t.n_job;
     }
-    const long long setup_cells =
-        static_cast<long long>(m_count_) * (s_count_ + 1) * (s_count_ + 1);
-    const long long workload_cells = (static_cast<long long>(m_count_) + 1) * (jobs + 1);
-    if (setup_cells > kMaxWorkspaceCells || workload_cells > kMaxWorkspaceCells) {
-      error("Problem is too large: " + std::to_string(m_count_) + " machines, " +
-            std::to_string(jobs) + " jobs, " + std::to_string(s_count_) + " setup types.");
+    if (const std::string too_large = problem_size_error(m_count_, jobs, s_count_);
+        !too_large.empty()) {
+      error(too_large);
     }
     if (!lists_.errors.empty()) return kCheckErrors;
     if (!lists_.warnings.empty()) return kCheckWarnings;
@@ -488,16 +491,29 @@ class CheckRun {
 
 }  // namespace
 
+std::string problem_size_error(long long machines, long long jobs, long long setup_types) {
+  const long long setup_cells = machines * (setup_types + 1) * (setup_types + 1);
+  const long long workload_cells = (machines + 1) * (jobs + 1);
+  if (setup_cells <= kMaxWorkspaceCells && workload_cells <= kMaxWorkspaceCells) return {};
+  return "Problem is too large: " + std::to_string(machines) + " machines, " +
+         std::to_string(jobs) + " jobs, " + std::to_string(setup_types) + " setup types.";
+}
+
 int check_input_stream(std::istream& in, InputCheckLists& lists) {
   CheckRun run(lists);
   return run.run(in);
 }
 
+int check_input_text(std::string_view text, InputCheckLists& lists) {
+  TextInput in(text);
+  return check_input_stream(in, lists);
+}
+
 int check_input(const std::string& path, InputCheckLists& lists) {
   lists.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kCheckNotOpened;
-  return check_input_stream(in, lists);
+  std::string text;
+  if (!read_text_file(path, text)) return kCheckNotOpened;
+  return check_input_text(text, lists);
 }
 
 }  // namespace vema

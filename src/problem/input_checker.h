@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vema {
@@ -32,9 +33,15 @@ inline constexpr int kMaxSetupTypes = 1000;
 inline constexpr int kMaxJobsPerOrder = 100000;
 inline constexpr long long kMaxWorkspaceCells = 250'000'000;
 
-// Checks the file at path; clears and fills lists. Returns one of the results above.
+// The checker's size rule: empty when a problem of these sizes fits the
+// limits above, else the error it reports (without its " -> line_N").
+std::string problem_size_error(long long machines, long long jobs, long long setup_types);
+
+// Checks the file at path (read once, see read_text_file); clears and fills
+// lists. Returns one of the results above.
 int check_input(const std::string& path, InputCheckLists& lists);
-// Checks data from a stream (never kCheckNotOpened).
+// Checks data held in memory or read from a stream (never kCheckNotOpened).
+int check_input_text(std::string_view text, InputCheckLists& lists);
 int check_input_stream(std::istream& in, InputCheckLists& lists);
 
 }  // namespace vema

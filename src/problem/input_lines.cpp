@@ -29,6 +29,7 @@ bool InputLineReader::next(std::string& line) {
     line.push_back(static_cast<char>(c));
     if (line.size() >= kKeep) {
       done_ = true;
+      ended_on_long_ = true;
       line.clear();
       return false;
     }
@@ -40,6 +41,7 @@ bool InputLineReader::next(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > static_cast<size_t>(kMaxLineLength)) {
     done_ = true;
+    ended_on_long_ = true;
     line.clear();
     return false;
   }
@@ -51,6 +53,16 @@ bool InputLineReader::next(std::string& line) {
   }
   if (!saw_newline) done_ = true;  // last line without a line end
   return true;
+}
+
+TextInput::Buffer::Buffer(std::string_view text) {
+  // The buffer is only read from; the get area needs non-const pointers.
+  char* begin = const_cast<char*>(text.data());
+  setg(begin, begin, begin + text.size());
+}
+
+TextInput::TextInput(std::string_view text) : std::istream(nullptr), buffer_(text) {
+  rdbuf(&buffer_);
 }
 
 int field_value(std::string_view text, bool* overflow) {

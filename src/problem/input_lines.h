@@ -3,6 +3,7 @@
 #pragma once
 
 #include <istream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,35 @@ class InputLineReader {
 
   // True when the data ended on an 's' line (the rest of the stream follows it).
   bool ended_on_s_line() const { return ended_on_s_; }
+  // True when the data ended on a line longer than kMaxLineLength; it and
+  // everything after it are ignored.
+  bool ended_on_long_line() const { return ended_on_long_; }
 
  private:
   std::istream& in_;
   bool done_ = false;
   bool ended_on_s_ = false;
+  bool ended_on_long_ = false;
 };
+
+// A stream over text held in memory, so that a file read once can be checked
+// and read from the same bytes. The text must outlive the stream.
+class TextInput : public std::istream {
+ public:
+  explicit TextInput(std::string_view text);
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(std::string_view text);
+  };
+  Buffer buffer_;
+};
+
+// The warning the checker adds when a line is longer than kMaxLineLength
+// (its " -> line_N" follows).
+inline constexpr const char* kLongLineWarning =
+    "Line is longer than 124 characters; it and the lines after it are ignored.";
 
 // Value of a field's text: the decimal value of its leading digits (0 when
 // there are none). Values beyond the 32-bit range saturate at INT32_MAX and

@@ -1,10 +1,10 @@
 #include "problem/input_reader.h"
 
 #include <array>
-#include <fstream>
 #include <limits>
 #include <string_view>
 
+#include "common/text_file.h"
 #include "problem/input_check_session.h"
 #include "problem/input_checker.h"
 #include "problem/input_lines.h"
@@ -165,13 +165,17 @@ bool read_input(std::istream& in, Problem& p) {
   return true;
 }
 
-int load_input_file(Problem& problem, UserInterface& ui, const std::string& path) {
+bool read_input_text(std::string_view text, Problem& out) {
+  TextInput in(text);
+  return read_input(in, out);
+}
+
+int load_input_text(Problem& problem, UserInterface& ui, const std::string& path,
+                    std::string& text) {
   problem.input_file_name = path;
-  if (!check_gate(path, ui)) return kLoadRefused;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kLoadRefused;
+  if (!check_gate(path, text, ui)) return kLoadRefused;
   Problem fresh;
-  if (!read_input(in, fresh)) return kLoadRefused;
+  if (!read_input_text(text, fresh)) return kLoadRefused;
   fresh.input_file_name = path;
   fresh.first_run = true;
   problem.release_problem();
@@ -179,12 +183,25 @@ int load_input_file(Problem& problem, UserInterface& ui, const std::string& path
   return kLoadDone;
 }
 
+int load_input_file(Problem& problem, UserInterface& ui, const std::string& path,
+                    std::string* text) {
+  std::string read;
+  if (!read_text_file(path, read)) {
+    problem.input_file_name = path;
+    ui.message(kInputRefusedMessage);
+    return kLoadRefused;
+  }
+  const int result = load_input_text(problem, ui, path, read);
+  if (text != nullptr) *text = std::move(read);
+  return result;
+}
+
 int load_input(Problem& problem, UserInterface& ui, const FileDialogRequest& dialog,
-               std::string* chosen_path) {
+               std::string* chosen_path, std::string* text) {
   const std::optional<std::string> path = ui.open_file(dialog);
   if (!path) return kLoadCancelled;
   if (chosen_path != nullptr) *chosen_path = *path;
-  return load_input_file(problem, ui, *path);
+  return load_input_file(problem, ui, *path, text);
 }
 
 }  // namespace vema

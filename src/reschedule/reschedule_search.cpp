@@ -9,6 +9,7 @@
 #include "schedule/timing.h"
 #include "search/operators.h"
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/tabu_loop.h"
 #include "search/tabu_search.h"
 
@@ -216,6 +217,9 @@ void write_reschedule_tail(std::ostream& out, int64_t seconds, const TabuRun<Fro
 
 int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& rescheduler,
                    UserInterface& ui, Random& rng, FreezeOrder order, int freeze_time) {
+  if (!search_memory_accepted(problem, state.run.tabu_size, 1, state.memory_limit, ui)) {
+    return kRunRefused;
+  }
   RunStatus& st = state.status;
   st = RunStatus{};
   st.title = "VEMA Solver";
@@ -224,6 +228,7 @@ int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& reschedul
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
+    state.status.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -254,14 +259,13 @@ int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& reschedul
       freeze_interval_check(run.best, start.reference, problem.Jobs, problem.Machines);
   write_reschedule_tail(out, seconds, run, frozen_part_kept);
   st.frozen_part_kept = frozen_part_kept;
-  log.finish();
 
   // The frozen tasks of the new current schedule keep the reference's times.
   const FreezeTiming freeze_timing{start.reference.timing_view(), freeze_time};
   publish_solution(run.best, problem, state, &freeze_timing);
   rescheduler.set_snapshot_to_draw(start.reference_shop);
 
-  take_log(st, log);
+  finish_run_log(log, st, ui);
   ui.run_progress(RunEvent::kFinished, st);
   problem.first_run = false;
   return 1;

@@ -73,7 +73,8 @@ void evaluate_rescheduled(SearchSolution& s, OBJ_VALUE& values, Problem& problem
 // The rescheduling tabu search run of the rescheduler window: steps, loops
 // and tabu size from state.run, priorities from state. Returns 1 when a new
 // schedule was published (also after a confirmed stop), -1 when the run log
-// could not be opened (nothing else happens then).
+// could not be opened (nothing else happens then), kRunRefused when the
+// problem is too large for the memory limit (the planner is told).
 int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& rescheduler,
                    UserInterface& ui, Random& rng, FreezeOrder order, int freeze_time);
 

@@ -30,27 +30,36 @@ int Rescheduler::load(Problem& problem, ProcessState& state, UserInterface& ui,
   dialog.initial_folder = program_folder;
   dialog.default_extension = "rsf";
   std::string path;
-  const int result = load_input(problem, ui, dialog, &path);
+  std::string text;
+  const int result = load_input(problem, ui, dialog, &path, &text);
   if (result != kLoadDone) return result;
-  return finish_load(problem, state, ui, path, nullptr);
+  return finish_load(problem, state, ui, text, nullptr);
 }
 
 int Rescheduler::load_file(Problem& problem, ProcessState& state, UserInterface& ui,
                            const std::string& path, std::string* error) {
-  const int result = load_input_file(problem, ui, path);
+  std::string text;
+  const int result = load_input_file(problem, ui, path, &text);
   if (result != kLoadDone) return result;
-  return finish_load(problem, state, ui, path, error);
+  return finish_load(problem, state, ui, text, error);
+}
+
+int Rescheduler::load_text(Problem& problem, ProcessState& state, UserInterface& ui,
+                           const std::string& path, std::string text, std::string* error) {
+  const int result = load_input_text(problem, ui, path, text);
+  if (result != kLoadDone) return result;
+  return finish_load(problem, state, ui, text, error);
 }
 
 int Rescheduler::finish_load(Problem& problem, ProcessState& state, UserInterface& ui,
-                             const std::string& path, std::string* error) {
+                             const std::string& text, std::string* error) {
   ui.message("Input data reading OK!");
   drawn_ = nullptr;
   released_.reset();
   modified_.reset();
   released_ = std::make_unique<SHOP>();
   SCH imported = empty_schedule(problem);
-  const int result = import_sch(imported, path, problem, error);
+  const int result = import_sch_text(imported, text, problem, error);
   state.current_schedule = empty_schedule(problem);
   if (result != kFileDone) {
     released_->sch = std::move(imported);

@@ -62,8 +62,13 @@ class Rescheduler {
   // Otherwise 0 or -1: the input was refused, cancelled or unreadable (the
   // reader reports it) or the schedule part could not be read (*error says
   // why; the problem stays loaded and loaded() is false).
+  // The file is read once: the shop data and the schedule come from the
+  // same text.
   int load_file(Problem& problem, ProcessState& state, UserInterface& ui, const std::string& path,
                 std::string* error = nullptr);
+  // The same for a file already read into text.
+  int load_text(Problem& problem, ProcessState& state, UserInterface& ui, const std::string& path,
+                std::string text, std::string* error = nullptr);
 
   // "Shop env.": `edit` changes the problem's records in place (the input
   // data window in its modification mode), then environment_modified.
@@ -98,7 +103,7 @@ class Rescheduler {
   void close(Problem& problem);
 
  private:
-  int finish_load(Problem& problem, ProcessState& state, UserInterface& ui, const std::string& path,
+  int finish_load(Problem& problem, ProcessState& state, UserInterface& ui, const std::string& text,
                   std::string* error);
 
   std::unique_ptr<SHOP> released_;

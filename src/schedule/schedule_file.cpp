@@ -1,11 +1,9 @@
 #include "schedule/schedule_file.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <limits>
+#include <istream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -63,44 +61,27 @@ void append_setup_block(std::string& out, const MACHINE& machine, int n_setup_ty
   out += lines;
 }
 
-int write_file(const std::string& path, const std::string& text) {
-  return write_text_file_atomically(path, text) ? kFileDone : kFileCannotOpen;
+int write_file(const std::string& path, const std::string& text, std::string* error) {
+  const FileResult written = write_text_file(path, text);
+  if (error != nullptr) *error = written.reason;
+  return written ? kFileDone : kFileCannotOpen;
 }
 
 // ---------------------------------------------------------------- reading
 
-// Decimal conversion of a field: leading blanks and one sign accepted,
-// conversion stops at the first non-digit, no digits read 0. Values beyond
-// the 32-bit range saturate.
-int decimal_value(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  constexpr int64_t kLimit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), kLimit);
-  }
-  if (negative) return static_cast<int>(-value);
-  return static_cast<int>(std::min<int64_t>(value, kLimit - 1));
-}
+// One field of a schedule line: its value (saturated at the int range) and
+// its digits as the messages quote them.
+struct Field {
+  int value = 0;
+  std::string quote;
+};
 
-std::vector<int> split_values(std::string_view line) {
-  std::vector<int> values;
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = line.find('|', start);
-    if (bar == std::string_view::npos) {
-      values.push_back(decimal_value(line.substr(start)));
-      return values;
-    }
-    values.push_back(decimal_value(line.substr(start, bar - start)));
-    start = bar + 1;
-  }
+// A character of a line as a message shows it.
+std::string shown_character(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 0x20 && u < 0x7F) return std::string(1, c);
+  static const char* kHex = "0123456789ABCDEF";
+  return std::string("\\x") + kHex[u >> 4] + kHex[u & 0xF];
 }
 
 struct MachineSequence {
@@ -115,7 +96,9 @@ struct JobRecord {
   JobAssignment assignment{};
 };
 
-// Everything read from the file, and the first fault found.
+// Everything read from the file, and the first fault found. The lines are
+// read as strictly as the input checker reads a problem: digits and '|'
+// only, no empty field, exactly the fields a line of its kind has.
 struct ScheduleReading {
   bool have_sizes = false;
   int sizes_line = 0;
@@ -125,7 +108,7 @@ struct ScheduleReading {
   std::map<int, MachineSequence> sequences;
   std::map<int, JobRecord> records;
   std::map<std::pair<int, int>, int> listed;  // (machine, job) -> line of its 3-line
-  int current_machine = 0;                    // 0: no 2-line since the last 1-line
+  int current_machine = 0;                    // 0: no 2-line yet
   std::string error;
 
   bool fail(int line, const std::string& text) {
@@ -137,69 +120,109 @@ struct ScheduleReading {
     return false;
   }
 
+  bool read(std::string_view text);
   bool read_line(int n, std::string_view line);
-  bool read_sizes(int n, const std::vector<int>& f);
-  bool read_machine(int n, const std::vector<int>& f);
-  bool read_sequence_job(int n, const std::vector<int>& f);
-  bool read_job(int n, const std::vector<int>& f);
+  bool read_sizes(int n, const std::vector<Field>& f);
+  bool read_machine(int n, const std::vector<Field>& f);
+  bool read_sequence_job(int n, const std::vector<Field>& f);
+  bool read_job(int n, const std::vector<Field>& f);
   bool check(const Problem& problem, const SCH& target);
 };
 
-bool ScheduleReading::read_line(int n, std::string_view line) {
-  const std::vector<int> f = split_values(line);
-  switch (f[0]) {
-    case 1:
-      return read_sizes(n, f);
-    case 2:
-      return read_machine(n, f);
-    case 3:
-      return read_sequence_job(n, f);
-    case 4:
-      return read_job(n, f);
-    default:
-      return true;  // other lines (shop data of a released file, the 's' line) are skipped
+// The schedule lines are the whole file, or in a released file the lines
+// after the 's' line that ends its shop data (the input checker's business).
+bool ScheduleReading::read(std::string_view text) {
+  const auto long_line = [&](int n) {
+    return fail(n, "longer than " + std::to_string(kMaxLineLength) +
+                       " characters; the line and the lines after it are not read");
+  };
+  std::string line;
+  int n = 0;
+  TextInput shop_part(text);
+  InputLineReader shop_reader(shop_part);
+  while (shop_reader.next(line)) ++n;
+  if (shop_reader.ended_on_long_line()) return long_line(n + 1);
+  int first = 0;  // number of the line before the schedule lines
+  TextInput whole(text);
+  std::istream* in = &whole;
+  if (shop_reader.ended_on_s_line()) {
+    first = n + 1;
+    in = &shop_part;  // goes on after the 's' line
   }
-}
-
-int field(const std::vector<int>& f, size_t k) { return k < f.size() ? f[k] : 0; }
-
-bool ScheduleReading::read_sizes(int n, const std::vector<int>& f) {
-  const int m = field(f, 1);
-  const int j = field(f, 2);
-  const int o = field(f, 3);
-  if (m < 0 || j < 0 || o < 0) return fail(n, "negative size in the 1-line");
-  // A later 1-line starts the schedule afresh (a released file's shop header
-  // comes first and is replaced by the schedule's own 1-line).
-  have_sizes = true;
-  sizes_line = n;
-  machines = m;
-  jobs = j;
-  orders = o;
-  sequences.clear();
-  records.clear();
-  listed.clear();
-  current_machine = 0;
+  InputLineReader reader(*in);
+  n = first;
+  while (reader.next(line)) {
+    if (!read_line(++n, line)) return false;
+  }
+  if (reader.ended_on_long_line()) return long_line(n + 1);
+  if (reader.ended_on_s_line()) return fail(n + 1, "illegal character: s");
   return true;
 }
 
-bool ScheduleReading::read_machine(int n, const std::vector<int>& f) {
-  if (!have_sizes) return fail(n, "2-line before the 1-line");
-  const int m = field(f, 1);
-  const int count = field(f, 2);
-  if (m < 1) return fail(n, "machine index " + std::to_string(m) + " below 1");
-  if (m > machines) {
-    return fail(n, "machine index " + std::to_string(m) + " above the machine count " +
-                       std::to_string(machines));
+bool ScheduleReading::read_line(int n, std::string_view line) {
+  if (line.empty()) return fail(n, "empty line");
+  for (const char c : line) {
+    if (c != '|' && (c < '0' || c > '9'))
+      return fail(n, "illegal character: " + shown_character(c));
   }
-  if (count < 0) return fail(n, "negative job count " + std::to_string(count));
+  std::vector<Field> f;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = line.find('|', start);
+    const std::string_view text =
+        line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    if (text.empty()) return fail(n, "empty field");
+    f.push_back(Field{field_value(text), field_decimal(text)});
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  const auto fields = [&](size_t count, const char* kind) {
+    if (f.size() == count) return true;
+    return fail(n, std::string("a ") + kind + " has " + std::to_string(count) + " fields, not " +
+                       std::to_string(f.size()));
+  };
+  switch (f[0].value) {
+    case 1:
+      return fields(4, "1-line") && read_sizes(n, f);
+    case 2:
+      return fields(3, "2-line") && read_machine(n, f);
+    case 3:
+      return fields(2, "3-line") && read_sequence_job(n, f);
+    case 4:
+      return read_job(n, f);
+    default:
+      return fail(n, "unknown line identifier " + f[0].quote);
+  }
+}
+
+bool ScheduleReading::read_sizes(int n, const std::vector<Field>& f) {
+  if (have_sizes)
+    return fail(n, "a second 1-line (the first is line " + std::to_string(sizes_line) + ")");
+  have_sizes = true;
+  sizes_line = n;
+  machines = f[1].value;
+  jobs = f[2].value;
+  orders = f[3].value;
+  return true;
+}
+
+bool ScheduleReading::read_machine(int n, const std::vector<Field>& f) {
+  if (!have_sizes) return fail(n, "2-line before the 1-line");
+  const int m = f[1].value;
+  const int count = f[2].value;
+  if (m < 1) return fail(n, "machine index " + f[1].quote + " below 1");
+  if (m > machines) {
+    return fail(
+        n, "machine index " + f[1].quote + " above the machine count " + std::to_string(machines));
+  }
   if (count > jobs) {
-    return fail(n, "job count " + std::to_string(count) + " of machine " + std::to_string(m) +
+    return fail(n, "job count " + f[2].quote + " of machine " + f[1].quote +
                        " above the job count " + std::to_string(jobs));
   }
   const auto [it, inserted] = sequences.try_emplace(m);
   if (!inserted) {
-    return fail(n, "machine " + std::to_string(m) + " already started on line " +
-                       std::to_string(it->second.line));
+    return fail(
+        n, "machine " + f[1].quote + " already started on line " + std::to_string(it->second.line));
   }
   it->second.line = n;
   it->second.count = count;
@@ -207,22 +230,21 @@ bool ScheduleReading::read_machine(int n, const std::vector<int>& f) {
   return true;
 }
 
-bool ScheduleReading::read_sequence_job(int n, const std::vector<int>& f) {
+bool ScheduleReading::read_sequence_job(int n, const std::vector<Field>& f) {
   if (!have_sizes || current_machine == 0) return fail(n, "3-line without a 2-line before it");
   MachineSequence& seq = sequences[current_machine];
-  const int j = field(f, 1);
+  const int j = f[1].value;
   if (static_cast<int>(seq.jobs.size()) >= seq.count) {
     return fail(n, "more 3-lines than the count " + std::to_string(seq.count) + " of machine " +
                        std::to_string(current_machine));
   }
-  if (j < 1) return fail(n, "job index " + std::to_string(j) + " below 1");
+  if (j < 1) return fail(n, "job index " + f[1].quote + " below 1");
   if (j > jobs) {
-    return fail(n,
-                "job index " + std::to_string(j) + " above the job count " + std::to_string(jobs));
+    return fail(n, "job index " + f[1].quote + " above the job count " + std::to_string(jobs));
   }
   const auto [same, first_listing] = listed.try_emplace({current_machine, j}, n);
   if (!first_listing) {
-    return fail(n, "job " + std::to_string(j) + " listed twice on machine " +
+    return fail(n, "job " + f[1].quote + " listed twice on machine " +
                        std::to_string(current_machine) + " (also on line " +
                        std::to_string(same->second) + ")");
   }
@@ -231,44 +253,47 @@ bool ScheduleReading::read_sequence_job(int n, const std::vector<int>& f) {
   return true;
 }
 
-bool ScheduleReading::read_job(int n, const std::vector<int>& f) {
+bool ScheduleReading::read_job(int n, const std::vector<Field>& f) {
   if (!have_sizes) return fail(n, "4-line before the 1-line");
-  const int j = field(f, 1);
-  const int route = field(f, 2);
-  if (j < 1) return fail(n, "job index " + std::to_string(j) + " below 1");
+  if (f.size() < 3) {
+    return fail(n, "a 4-line has at least 3 fields, not " + std::to_string(f.size()));
+  }
+  const int j = f[1].value;
+  const int route = f[2].value;
+  if (j < 1) return fail(n, "job index " + f[1].quote + " below 1");
   if (j > jobs) {
-    return fail(n,
-                "job index " + std::to_string(j) + " above the job count " + std::to_string(jobs));
+    return fail(n, "job index " + f[1].quote + " above the job count " + std::to_string(jobs));
   }
-  if (route < 0 || route > kRoutes) {
-    return fail(n,
-                "route " + std::to_string(route) + " out of range 0.." + std::to_string(kRoutes));
+  if (route > kRoutes) {
+    return fail(n, "route " + f[2].quote + " out of range 0.." + std::to_string(kRoutes));
   }
-  // Fields 4..7 hold the machines of steps 1..4; further fields are ignored.
-  const int present = std::clamp(static_cast<int>(f.size()) - 3, 0, kMaxRouteLen);
-  for (int s = 1; s <= present; ++s) {
-    const int m = f[2 + static_cast<size_t>(s)];
-    if (m < 1) return fail(n, "machine index " + std::to_string(m) + " below 1");
-    if (m > machines) {
-      return fail(n, "machine index " + std::to_string(m) + " above the machine count " +
-                         std::to_string(machines));
-    }
-  }
+  // Fields 4.. hold the machines of the route's steps, one each.
+  const int present = static_cast<int>(f.size()) - 3;
   const int length = route_length(route);
-  if (present < length) {
-    return fail(n, "route " + std::to_string(route) + " of job " + std::to_string(j) + " has " +
+  if (present != length) {
+    return fail(n, "route " + f[2].quote + " of job " + f[1].quote + " has " +
                        std::to_string(length) + " steps but the line names " +
                        std::to_string(present) + " machines");
   }
+  for (int s = 1; s <= length; ++s) {
+    const Field& m = f[2 + static_cast<size_t>(s)];
+    if (m.value < 1) return fail(n, "machine index " + m.quote + " below 1");
+    if (m.value > machines) {
+      return fail(
+          n, "machine index " + m.quote + " above the machine count " + std::to_string(machines));
+    }
+  }
   const auto [it, inserted] = records.try_emplace(j);
   if (!inserted) {
-    return fail(n, "job " + std::to_string(j) + " already given on line " +
-                       std::to_string(it->second.line));
+    return fail(n,
+                "job " + f[1].quote + " already given on line " + std::to_string(it->second.line));
   }
   it->second.line = n;
   it->second.assignment.fill(0);
   it->second.assignment[0] = route;
-  for (int s = 1; s <= length; ++s) it->second.assignment[s] = f[2 + static_cast<size_t>(s)];
+  for (int s = 1; s <= length; ++s) {
+    it->second.assignment[s] = f[2 + static_cast<size_t>(s)].value;
+  }
   return true;
 }
 
@@ -434,40 +459,19 @@ std::string released_schedule_text(const SCH& schedule, const Problem& problem) 
   return out;
 }
 
-int write_schedule_file(const std::string& path, const SCH& schedule) {
-  return write_file(path, schedule_file_text(schedule));
+int write_schedule_file(const std::string& path, const SCH& schedule, std::string* error) {
+  return write_file(path, schedule_file_text(schedule), error);
 }
 
 int write_released_schedule_file(const std::string& path, const SCH& schedule,
-                                 const Problem& problem) {
-  return write_file(path, released_schedule_text(schedule, problem));
+                                 const Problem& problem, std::string* error) {
+  return write_file(path, released_schedule_text(schedule, problem), error);
 }
 
-int import_sch(SCH& target, const std::string& path, const Problem& problem, std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    if (error != nullptr) *error = "cannot read " + path;
-    return kFileCannotOpen;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = "cannot read " + path;
-    return kFileCannotOpen;
-  }
+int import_sch_text(SCH& target, std::string_view text, const Problem& problem,
+                    std::string* error) {
   ScheduleReading reading;
-  std::string line;
-  int n = 0;
-  bool ok = true;
-  // The line reader ends at an 's' line; the schedule of a released file
-  // follows that line, so reading goes on after it with a fresh reader.
-  for (bool more = true; ok && more;) {
-    InputLineReader reader(in);
-    while (ok && reader.next(line)) ok = reading.read_line(++n, line);
-    more = reader.ended_on_s_line();
-    if (more) ++n;
-  }
-  if (ok) ok = reading.check(problem, target);
-  if (!ok) {
+  if (!reading.read(text) || !reading.check(problem, target)) {
     if (error != nullptr) *error = reading.error;
     return kFileFormatError;
   }
@@ -486,6 +490,15 @@ int import_sch(SCH& target, const std::string& path, const Problem& problem, std
   return kFileDone;
 }
 
+int import_sch(SCH& target, const std::string& path, const Problem& problem, std::string* error) {
+  std::string text;
+  if (const FileResult read = read_text_file(path, text); !read) {
+    if (error != nullptr) *error = cannot_open_message(path, read.reason);
+    return kFileCannotOpen;
+  }
+  return import_sch_text(target, text, problem, error);
+}
+
 std::string replace_extension(const std::string& name, const std::string& extension) {
   // Only a '.' inside the last path component starts an extension.
   const size_t slash = name.find_last_of("/\\");
@@ -499,7 +512,7 @@ namespace {
 
 int save_with_dialog(UserInterface& ui, const std::string& program_folder, const std::string& title,
                      const std::string& filter, const std::string& default_name,
-                     const std::string& extension, const std::string& text) {
+                     const std::string& extension, const std::string& text, std::string* error) {
   FileDialogRequest request;
   request.title = title;
   request.filter = filter;
@@ -508,21 +521,22 @@ int save_with_dialog(UserInterface& ui, const std::string& program_folder, const
   request.default_extension = extension.substr(1);
   const std::optional<std::string> chosen = ui.save_file(request);
   if (!chosen) return kFileFormatError;
-  return write_file(replace_extension(*chosen, extension), text);
+  return write_file(replace_extension(*chosen, extension), text, error);
 }
 
 }  // namespace
 
-int export_sch(const SCH& schedule, UserInterface& ui, const std::string& program_folder) {
+int export_sch(const SCH& schedule, UserInterface& ui, const std::string& program_folder,
+               std::string* error) {
   return save_with_dialog(ui, program_folder, "Export schedule", "Schedule file (*.sch)|*.sch",
-                          "exp_sch.sch", ".sch", schedule_file_text(schedule));
+                          "exp_sch.sch", ".sch", schedule_file_text(schedule), error);
 }
 
 int release(const SCH& schedule, const Problem& problem, UserInterface& ui,
-            const std::string& program_folder) {
+            const std::string& program_folder, std::string* error) {
   return save_with_dialog(ui, program_folder, "Release schedule",
                           "Released schedule file (*.rsf)|*.rsf", "release_sch.rsf", ".rsf",
-                          released_schedule_text(schedule, problem));
+                          released_schedule_text(schedule, problem), error);
 }
 
 }  // namespace vema

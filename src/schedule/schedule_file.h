@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/user_interface.h"
@@ -45,25 +46,35 @@ std::string schedule_file_text(const SCH& schedule);
 // Shop data in input-file form, the 's' line, then the schedule's lines.
 std::string released_schedule_text(const SCH& schedule, const Problem& problem);
 
-// Write through a temporary file renamed over the target; 1 or -1.
-int write_schedule_file(const std::string& path, const SCH& schedule);
+// Write with write_text_file (the target is replaced whole or not at all);
+// 1, or -1 with *error (when given) saying why.
+int write_schedule_file(const std::string& path, const SCH& schedule, std::string* error = nullptr);
 int write_released_schedule_file(const std::string& path, const SCH& schedule,
-                                 const Problem& problem);
+                                 const Problem& problem, std::string* error = nullptr);
 
-// Reads a .sch (or the schedule part of a .rsf) into target for the loaded
-// problem. 1 read; 0 format error or a schedule inconsistent with the
-// problem or the target (target unchanged, *error names the first fault);
-// -1 file not readable.
+// Reads a .sch (or the schedule part of a .rsf, the lines after its 's'
+// line) into target for the loaded problem. The lines are read as strictly as
+// the input checker reads problem files: digits and '|' only, no empty field
+// or line, exactly the fields of the line's kind, one 1-line first, nothing
+// but 1-, 2-, 3- and 4-lines, none longer than 124 characters. 1 read; 0
+// format error or a schedule inconsistent with the problem or the target
+// (target unchanged, *error names the first fault and its line); -1 file not
+// readable (*error: "cannot open '<path>': <reason>").
 int import_sch(SCH& target, const std::string& path, const Problem& problem,
                std::string* error = nullptr);
+// The same for a file already read into text (never -1).
+int import_sch_text(SCH& target, std::string_view text, const Problem& problem,
+                    std::string* error = nullptr);
 
 // The name with everything from its last '.' cut and extension appended
 // ("plan.txt" -> "plan.sch", "plan" -> "plan.sch").
 std::string replace_extension(const std::string& name, const std::string& extension);
 
-// "Export " and "Release Schedule": save dialog in program_folder, then write.
-int export_sch(const SCH& schedule, UserInterface& ui, const std::string& program_folder);
+// "Export " and "Release Schedule": save dialog in program_folder, then
+// write; *error (when given) says why a write failed.
+int export_sch(const SCH& schedule, UserInterface& ui, const std::string& program_folder,
+               std::string* error = nullptr);
 int release(const SCH& schedule, const Problem& problem, UserInterface& ui,
-            const std::string& program_folder);
+            const std::string& program_folder, std::string* error = nullptr);
 
 }  // namespace vema

@@ -125,6 +125,7 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
+    state.status.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -270,10 +271,9 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
       << "ObjFunc:\tLOrder\tLJob\tsumT\tmaxT\tSet\tmaxC\n";
   write_six(out, neighbour_values);
   out << "\n\n\n";
-  log.finish();
 
   publish_solution(best, problem, state);
-  take_log(st, log);
+  finish_run_log(log, st, ui);
   ui.run_progress(RunEvent::kFinished, st);
   problem.first_run = false;
 

@@ -4,12 +4,14 @@
 // they like. Runs and windows meet only here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "schedule/sch.h"
 #include "search/obj_value.h"
 #include "search/operators.h"
+#include "search/search_memory.h"
 
 namespace vema {
 
@@ -61,6 +63,9 @@ struct RunStatus {
   bool frozen_part_kept = true;
   std::string log_text;  // the finished run's log, for the result window's memo
   std::string log_path;
+  // Why the finished run's log could not be written ("cannot write ..."),
+  // or why the run could not start it; empty when it was written.
+  std::string log_error;
   // The performance test: step and steps count iterations ("Iteration:"),
   // and its "Measuring" chart gets the late jobs of the rand, heur and
   // search results of every completed iteration (iteration i at i - 1).
@@ -85,6 +90,9 @@ class ProcessState {
   std::string log_file;
   // The per-user log path the planner has already been told about.
   std::string announced_log_path;
+  // The memory a run may take for its solutions and tabu lists (see
+  // search_memory.h); a run over a larger problem is refused.
+  std::uint64_t memory_limit = kSearchMemoryLimit;
 };
 
 }  // namespace vema

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <utility>
 
 #include "common/text_file.h"
 
@@ -22,37 +21,59 @@ std::string user_data_folder() {
   return (fs::temp_directory_path() / "vema-scheduler").string();
 }
 
-bool RunLog::open(const std::string& program_folder, UserInterface& ui, std::string& announced) {
-  namespace fs = std::filesystem;
-  if (out_.is_open()) out_.close();
-  path_ = (fs::path(program_folder.empty() ? "." : program_folder) / kRunLogName).string();
-  out_.open(path_, std::ios::out | std::ios::trunc);
-  if (out_) return true;
-  out_.clear();
-  std::error_code ec;
-  const fs::path folder = user_data_folder();
-  fs::create_directories(folder, ec);
-  const std::string fallback = (folder / kRunLogName).string();
-  out_.open(fallback, std::ios::out | std::ios::trunc);
-  if (!out_) return false;
-  if (announced != fallback) {
-    announced = fallback;
-    ui.message("The program folder is not writable; the run log is written to " + fallback);
+namespace {
+
+std::string program_log_path(const std::string& program_folder) {
+  return (std::filesystem::path(program_folder.empty() ? "." : program_folder) / kRunLogName)
+      .string();
+}
+
+// The per-user log, its folder created when missing.
+std::string fallback_log_path() {
+  const std::filesystem::path folder = user_data_folder();
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return (folder / kRunLogName).string();
+}
+
+}  // namespace
+
+std::string run_log_path(const std::string& log_file, const std::string& program_folder,
+                         std::string* error) {
+  std::string path = log_file.empty() ? program_log_path(program_folder) : log_file;
+  FileResult writable = check_write_target(path);
+  if (!writable && log_file.empty()) {
+    path = fallback_log_path();
+    writable = check_write_target(path);
   }
-  path_ = fallback;
+  if (writable) return path;
+  if (error != nullptr) *error = cannot_write_message(path, writable.reason);
+  return {};
+}
+
+bool RunLog::open(const std::string& program_folder, UserInterface& ui, std::string& announced) {
+  path_ = run_log_path("", program_folder, &error_);
+  if (path_.empty()) return false;
+  if (path_ != program_log_path(program_folder) && announced != path_) {
+    announced = path_;
+    ui.message("The program folder is not writable; the run log is written to " + path_);
+  }
   return true;
 }
 
 bool RunLog::open_at(const std::string& path) {
-  if (out_.is_open()) out_.close();
   path_ = path;
-  out_.open(path_, std::ios::out | std::ios::trunc);
-  return static_cast<bool>(out_);
+  const FileResult writable = check_write_target(path);
+  error_ = writable ? std::string() : cannot_write_message(path, writable.reason);
+  return writable.ok;
 }
 
-void RunLog::finish() {
+bool RunLog::finish() {
   out_ << "End of file.";
-  out_.close();
+  text_ = out_.str();
+  const FileResult written = write_text_file(path_, text_);
+  if (!written) error_ = cannot_write_message(path_, written.reason);
+  return written.ok;
 }
 
 bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui) {
@@ -60,12 +81,11 @@ bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui) {
   return log.open(state.program_folder, ui, state.announced_log_path);
 }
 
-void take_log(RunStatus& status, const RunLog& log) {
+void finish_run_log(RunLog& log, RunStatus& status, UserInterface& ui) {
+  if (!log.finish()) ui.message("The run log has not been saved: " + log.error());
   status.log_path = log.path();
-  // A log that cannot be read back shows as empty.
-  std::string text;
-  read_text_file(log.path(), text);
-  status.log_text = std::move(text);
+  status.log_text = log.text();
+  status.log_error = log.error();
 }
 
 void write_six(std::ostream& out, const OBJ_VALUE& v) {

@@ -1,9 +1,13 @@
-// The run log "__last_run__.txt": opened (truncated) by every run in the
-// program's folder, or in the per-user data folder when the program's folder
-// is not writable. The last line is "End of file." without a line end.
+// The run log "__last_run__.txt": written by every run in the program's
+// folder, or in the per-user data folder when the program's folder is not
+// writable. A run collects its log in memory and replaces the previous log
+// with it in one piece when it ends (also when it was stopped), so a run that
+// fails or is killed leaves the previous log as it was, and two runs sharing
+// a log never mix their lines. The last line is "End of file." without a
+// line end.
 #pragma once
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "common/user_interface.h"
@@ -18,27 +22,43 @@ inline constexpr const char* kRunLogName = "__last_run__.txt";
 
 class RunLog {
  public:
-  // Opens the log; false when neither folder takes it. When the log has to go
-  // to the per-user folder, ui is told where, unless `announced` already
-  // names that path (it is updated).
+  // Chooses the log file and checks that it can be written there (nothing is
+  // written yet); false, with error(), when neither folder takes it. When
+  // the log has to go to the per-user folder, ui is told where, unless
+  // `announced` already names that path (it is updated).
   bool open(const std::string& program_folder, UserInterface& ui, std::string& announced);
-  // Opens the log at an explicit path (no fallback).
+  // The same at an explicit path (no fallback).
   bool open_at(const std::string& path);
-  std::ofstream& out() { return out_; }
+  // The log's text so far.
+  std::ostream& out() { return out_; }
   const std::string& path() const { return path_; }
-  // Writes "End of file." (no line end) and closes the log.
-  void finish();
+  // Adds "End of file." (no line end) and writes the text over the log file
+  // (write_text_file). False, with error(), when it cannot be written.
+  bool finish();
+  // The complete text after finish().
+  const std::string& text() const { return text_; }
+  // Why the log could not be opened or written: "cannot write '<path>': ...".
+  const std::string& error() const { return error_; }
 
  private:
-  std::ofstream out_;
+  std::ostringstream out_;
   std::string path_;
+  std::string text_;
+  std::string error_;
 };
 
 // Opens the log of a run: at state.log_file when set, otherwise in the
 // program's folder with the per-user fallback (see RunLog::open).
 bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui);
-// Hands the finished (closed) log to the run status: its path and its text.
-void take_log(RunStatus& status, const RunLog& log);
+// Finishes the log of a run (RunLog::finish); when it cannot be written the
+// planner is told why. Then hands it to the run status: its path, the text
+// the run wrote and the error, if any.
+void finish_run_log(RunLog& log, RunStatus& status, UserInterface& ui);
+// Where the log of a run goes: log_file when set, else the program's folder
+// when it takes the log, else the per-user folder. Empty, with *error, when
+// none takes it. Nothing is written or announced.
+std::string run_log_path(const std::string& log_file, const std::string& program_folder,
+                         std::string* error = nullptr);
 
 // The ten lines of an objective-values listing.
 void write_values_listing(std::ostream& out, const OBJ_VALUE& v);

@@ -9,12 +9,20 @@ SearchSolution::SearchSolution(int orders, int jobs, int machines)
     : n_orders_(orders),
       n_jobs_(jobs),
       n_machines_(machines),
-      assignment_(static_cast<size_t>(jobs + 1) * 5, 0),
-      position_of_(static_cast<size_t>(jobs + 1) * 5, 0),
-      sequence_(static_cast<size_t>(machines + 1) * (jobs + 1), 0),
-      step_at_(static_cast<size_t>(machines + 1) * (jobs + 1), 0),
-      timing_(static_cast<size_t>(machines + 1) * (jobs + 1)),
+      assignment_(job_cells(jobs), 0),
+      position_of_(job_cells(jobs), 0),
+      sequence_(machine_cells(jobs, machines), 0),
+      step_at_(machine_cells(jobs, machines), 0),
+      timing_(machine_cells(jobs, machines)),
       job_facts_(static_cast<size_t>(jobs) + 1) {}
+
+std::uint64_t SearchSolution::table_bytes(const Problem& problem) {
+  const int jobs = problem.N_Job;
+  const std::uint64_t per_job = job_cells(jobs) * 2 * sizeof(int);
+  const std::uint64_t per_machine =
+      machine_cells(jobs, problem.N_Machine) * (2 * sizeof(int) + sizeof(TimingRecord));
+  return per_job + per_machine + (static_cast<std::uint64_t>(jobs) + 1) * sizeof(JobFacts);
+}
 
 SearchSolution::SearchSolution(int orders, int jobs, int machines,
                                const std::vector<JobAssignment>& J_A,

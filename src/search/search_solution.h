@@ -3,6 +3,7 @@
 // neighbour allocate nothing. Owns all its tables.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "common/random.h"
@@ -71,6 +72,10 @@ class SearchSolution {
   // Puts route step l of job j at the end of machine m's sequence.
   void append_job(int j, int l, int m) { insert_job_at(j, l, m, sequence(m)[0] + 1); }
 
+  // Bytes of the tables a solution for the problem holds: the sizing the
+  // constructor allocates (see job_cells and machine_cells).
+  static std::uint64_t table_bytes(const Problem& problem);
+
   int n_orders() const { return n_orders_; }
   int n_jobs() const { return n_jobs_; }
   int n_machines() const { return n_machines_; }
@@ -92,6 +97,13 @@ class SearchSolution {
   void derive_positions();
 
  private:
+  // Cells of each per-job table (assignment, position_of) and of each
+  // per-machine table (sequence, step_at, timing).
+  static size_t job_cells(int jobs) { return static_cast<size_t>(jobs + 1) * 5; }
+  static size_t machine_cells(int jobs, int machines) {
+    return static_cast<size_t>(machines + 1) * static_cast<size_t>(jobs + 1);
+  }
+
   size_t row(int machine) const { return static_cast<size_t>(machine) * (n_jobs_ + 1); }
 
   // evaluate and evaluate_with_freeze; reference and freeze_time are read

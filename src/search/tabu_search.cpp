@@ -7,6 +7,7 @@
 #include "schedule/timing.h"
 #include "search/operators.h"
 #include "search/run_log.h"
+#include "search/search_memory.h"
 #include "search/tabu_loop.h"
 
 namespace vema {
@@ -105,6 +106,9 @@ void write_search_tail(std::ostream& out, int64_t seconds, const TabuRun<PlainMo
 
 int run_interactive(Variant variant, Problem& problem, ProcessState& state, UserInterface& ui,
                     Random& rng) {
+  if (!search_memory_accepted(problem, state.run.tabu_size, 1, state.memory_limit, ui)) {
+    return kRunRefused;
+  }
   RunStatus& st = state.status;
   st = RunStatus{};
   st.title = "VEMA Solver";
@@ -112,6 +116,7 @@ int run_interactive(Variant variant, Problem& problem, ProcessState& state, User
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
+    state.status.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -147,10 +152,9 @@ int run_interactive(Variant variant, Problem& problem, ProcessState& state, User
 
   evaluate_into(run.best, problem, run.neighbour_values);
   write_search_tail(out, seconds, run);
-  log.finish();
 
   publish_solution(run.best, problem, state);
-  take_log(st, log);
+  finish_run_log(log, st, ui);
   ui.run_progress(RunEvent::kFinished, st);
   problem.first_run = false;
   return 1;
@@ -204,10 +208,14 @@ OneSearchResult run_one_search(int steps, int loops, int min_loop,
 }
 
 int run_batch(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng) {
+  if (!search_memory_accepted(problem, state.run.tabu_size, 1, state.memory_limit, ui)) {
+    return kRunRefused;
+  }
   RunStatus& st = state.status;
   st = RunStatus{};
   RunLog log;
   if (!open_run_log(log, state, ui)) {
+    state.status.log_error = log.error();
     ui.message("File opening error! Process stopped.");
     return -1;
   }
@@ -248,8 +256,7 @@ int run_batch(Problem& problem, ProcessState& state, UserInterface& ui, Random& 
   out << '\t' << batch_time_text(r.elapsed) << "\t[" << r.best_step << "]\n";
 
   publish_solution(solution, problem, state);
-  log.finish();
-  take_log(st, log);
+  finish_run_log(log, st, ui);
   ui.run_progress(RunEvent::kFinished, st);
   problem.first_run = false;
   return 1;

@@ -20,7 +20,13 @@ namespace vema {
 // The tabu search method as the planner picks it and its run log names it.
 inline constexpr const char* kTabuSearchMethod = "Tabu Search with _S class and do_pi";
 
-// 1 when the run completed (also when stopped), -1 when the log did not open.
+// The result of a run refused before it started because the problem needs
+// more memory than state.memory_limit allows (search_memory.h); the planner
+// has been told, nothing else happened.
+inline constexpr int kRunRefused = 0;
+
+// 1 when the run completed (also when stopped), -1 when the log did not open
+// (state.status.log_error says why), kRunRefused.
 int run_tabu_search(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng);
 int run_autostop(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng);
 int run_batch(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng);

@@ -49,7 +49,7 @@ expect_run(0 "" solve examples/busy_shop.sif --method autostop --steps 30 --loop
            --log ${out}/auto.txt)
 expect_run(64 "" solve examples/busy_shop.sif --steps 0)
 expect_run(64 "" solve examples/busy_shop.sif --loops 1000)
-expect_run(64 "" solve examples/busy_shop.sif --loops 20 --min-loop 21)
+expect_run(64 "" solve examples/busy_shop.sif --method autostop --loops 20 --min-loop 21)
 expect_run(64 "" solve examples/busy_shop.sif --priorities 1,2,3)
 expect_run(64 "" solve examples/busy_shop.sif --method magic)
 
@@ -84,7 +84,7 @@ if(NOT one_header STREQUAL "001|3|5|4")
   message(FATAL_ERROR "generate --one-stage: header '${one_header}', expected 001|3|5|4")
 endif()
 expect_run(64 "" generate)
-expect_run(3 "" generate -o ${out}/no/such/folder/p.sif)
+expect_run(64 "" generate -o ${out}/no/such/folder/p.sif)
 execute_process(COMMAND ${VEMA} generate -o ${out}/refused.sif --job-size 1001
                 WORKING_DIRECTORY ${SRC} RESULT_VARIABLE status ERROR_VARIABLE err)
 string(FIND "${err}" " The value of the Average num. of the product of a jobs field is out of the range! It must be in [1 - 1000]." found)
@@ -110,7 +110,7 @@ expect_run(64 "" perftest examples/busy_shop.sif --iterations 100000)
 expect_run(64 "" perftest examples/busy_shop.sif --threads 0)
 expect_run(64 "" perftest examples/busy_shop.sif --loops 20 --min-loop 21)
 expect_run(3 "" perftest examples/no_such_file.sif)
-expect_run(3 "" perftest examples/busy_shop.sif --iterations 1 --log ${out}/no_dir/perf.txt)
+expect_run(64 "" perftest examples/busy_shop.sif --iterations 1 --log ${out}/no_dir/perf.txt)
 
 # Rescheduling: release a solved plan, change the shop, reschedule it.
 expect_run(0 "" release examples/busy_shop.sif ${out}/best.sch -o ${out}/plan.rsf)
@@ -135,7 +135,7 @@ execute_process(COMMAND ${VEMA} reschedule ${out}/plan.rsf --freeze 150 --order 
                 WORKING_DIRECTORY ${SRC} OUTPUT_VARIABLE frozen_start RESULT_VARIABLE status)
 execute_process(COMMAND ${VEMA} reschedule ${out}/plan.rsf --freeze 150 --order freeze-first
                         ${changes} --steps 30 --loops 10 --seed 5 --log ${out}/resched.txt
-                        --out ${out}/resched.sch --release ${out}/resched.rsf --json
+                        --out ${out}/resched.sch --json
                 WORKING_DIRECTORY ${SRC} OUTPUT_VARIABLE rescheduled RESULT_VARIABLE status2)
 string(JSON frozen_before GET "${frozen_start}" frozen)
 string(JSON frozen_after GET "${rescheduled}" frozen)
@@ -148,7 +148,6 @@ if(NOT status EQUAL 0 OR NOT status2 EQUAL 0 OR NOT frozen_before STREQUAL froze
    OR NOT resched_log MATCHES "\nFreeze interval OK!\nEnd of file\\.$")
   message(FATAL_ERROR "reschedule: exit ${status}/${status2}\n${frozen_before}\n${frozen_after}\n${resched_log}")
 endif()
-expect_run(0 "" evaluate ${out}/resched.rsf)
 expect_run(0 "" reschedule ${out}/plan.rsf --freeze 200 --speed 1=3 --calendar-add 2=3000-3500
            --order-start 4=30 --deviation-priorities 5,5,5,5,5,5,5,5,5,5 --steps 20 --loops 10
            --seed 3 --log ${out}/resched2.txt)
@@ -234,4 +233,5 @@ expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --width 10 -o ${ou
 expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 5-2 -o ${out}/chart.png)
 expect_run(64 "" gantt examples/busy_shop.sif -o ${out}/chart.png)
 expect_run(2 "" gantt examples/small_shop.sif ${out}/best.sch -o ${out}/chart.png)
-expect_run(3 "" gantt examples/busy_shop.sif ${out}/best.sch -o ${out}/no/such/dir/chart.png)
+# An output in a missing folder is refused before any work.
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch -o ${out}/no/such/dir/chart.png)

@@ -643,22 +643,34 @@ TEST(GenerateProblem, EachGenerationSeedsFromTheClock) {
             input_file_text(generate_problem(fixed_counts(2, 2), GenerationMethod::kBasic, rng)));
 }
 
-// Extreme values inside the ranges: the generator keeps its algorithm and
-// never fails; what the checker refuses it reports as list entries.
-TEST(GenerateProblem, ExtremeParametersAreReportedByTheChecker) {
+// Regression: parameters inside the fields' ranges (100 % deviations, small
+// averages) wrote files the checker refused (speed 0, intervals of length 0
+// or touching, orders of 0 jobs or of size 0, no machine or no order at all).
+// Every generated file passes the checker without errors now.
+TEST(GenerateProblem, ExtremeParametersStillGiveFilesTheCheckerAccepts) {
   struct Case {
     const char* name;
     GeneratorParameters p;
-    GenerationMethod method;
-    std::vector<std::string> allowed;  // prefixes of the errors that may occur
-    bool some_refused;                 // at least one seed gives errors
+    GenerationMethod method = GenerationMethod::kBasic;
     uint64_t seeds = 20;
   };
   std::vector<Case> cases;
+  const auto single = [&](const char* name, int GeneratorParameters::*field, int value) {
+    GeneratorParameters p;
+    p.machines_average = 2;
+    p.orders_average = 2;
+    p.*field = value;
+    cases.push_back({name, p});
+  };
+  single("speed deviation 100", &GeneratorParameters::speed_deviation, 100);
+  single("unavailability deviation 100", &GeneratorParameters::gap_deviation, 100);
+  single("availability deviation 100", &GeneratorParameters::availability_deviation, 100);
+  single("jobs deviation 100", &GeneratorParameters::jobs_deviation, 100);
+  single("size deviation 100", &GeneratorParameters::size_deviation, 100);
   {
     GeneratorParameters p;
-    p.machines_average = 3;
-    p.orders_average = 3;
+    p.machines_average = 1;
+    p.orders_average = 1;
     p.setup_deviation = p.machines_deviation = p.speed_deviation = 100;
     p.availability_deviation = p.gap_deviation = 100;
     p.orders_deviation = p.jobs_deviation = p.size_deviation = 100;
@@ -668,28 +680,8 @@ TEST(GenerateProblem, ExtremeParametersAreReportedByTheChecker) {
     p.gap_average = 1;
     p.jobs_average = 1;
     p.size_average = 1;
-    cases.push_back({"100 % deviations of small averages",
-                     p,
-                     GenerationMethod::kBasic,
-                     {"Zero Speed of Machine ", "Invalid calendar item at Machine ",
-                      "Overlapped calendar item at Machine ",
-                      "Out of range Number of Jobs: ", "Out of range Size of Jobs: "},
-                     true});
-  }
-  {
-    GeneratorParameters p;
-    p.machines_average = 0;
-    p.orders_average = 2;
-    cases.push_back({"no machines",
-                     p,
-                     GenerationMethod::kBasic,
-                     {"Value is out of range: 0 (in 2. field) -> line_1"},
-                     true});
-    cases.push_back({"one stage, no machines",
-                     p,
-                     GenerationMethod::kOneStage,
-                     {"Value is out of range: 0 (in 2. field) -> line_1"},
-                     true});
+    cases.push_back({"100 % deviations of the smallest averages", p, GenerationMethod::kBasic, 60});
+    cases.push_back({"one stage, the same", p, GenerationMethod::kOneStage});
   }
   {
     GeneratorParameters p;  // every upper end, with few machines and orders
@@ -712,40 +704,47 @@ TEST(GenerateProblem, ExtremeParametersAreReportedByTheChecker) {
     p.start_limit_average = p.window_average = 10000;
     p.start_limit_deviation = p.window_deviation = 100;
     p.machine_requirements = 10;
-    cases.push_back({"upper ends",
-                     p,
-                     GenerationMethod::kBasic,
-                     {"Zero Speed of Machine ", "Invalid calendar item at Machine ",
-                      "Overlapped calendar item at Machine ",
-                      "Out of range Number of Jobs: ", "Out of range Size of Jobs: "},
-                     false,
-                     3});
+    cases.push_back({"upper ends", p, GenerationMethod::kBasic, 3});
   }
   for (const Case& c : cases) {
-    bool refused = false;
     for (uint64_t seed = 1; seed <= c.seeds; ++seed) {
       SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
       const GeneratedProblem g = generate(c.p, seed, c.method);
       const std::string text = input_file_text(g);
       InputCheckLists lists;
-      const int result = check_text(text, lists);
-      for (const std::string& error : lists.errors) {
-        bool known = false;
-        for (const std::string& prefix : c.allowed) known = known || error.rfind(prefix, 0) == 0;
-        EXPECT_TRUE(known) << error;
-      }
+      EXPECT_NE(check_text(text, lists), kCheckErrors) << first_error(lists);
       for (const std::string& warning : lists.warnings) {
         EXPECT_EQ(warning.rfind("Zero Time Window of Order ", 0), 0u) << warning;
       }
-      if (result == kCheckErrors) {
-        refused = true;
-      } else {
-        expect_reads_back(g, text);
-      }
+      expect_reads_back(g, text);
     }
-    if (c.some_refused) {
-      EXPECT_TRUE(refused) << c.name;
-    }
+  }
+}
+
+// Regression: an average of 0 machines per group wrote a file without any
+// machine. It is refused with the window's form of message, before any
+// dialog, and nothing is written.
+TEST(GenerateBasic, ParametersThatCannotGiveAProblemAreRefusedBeforeTheDialog) {
+  GeneratorParameters p;
+  p.machines_average = 0;
+  const std::string message =
+      " The value of the Average num. of parallel machines in a group field is out of the "
+      "range! It must be in [1 - 100].";
+  EXPECT_EQ(generation_refusal(p), message);
+  EXPECT_EQ(generation_refusal(GeneratorParameters{}), "");
+  for (const GenerationMethod method : {GenerationMethod::kBasic, GenerationMethod::kOneStage}) {
+    TempDir dir;
+    ScriptedUi ui;
+    ui.paths.push_back(dir.file("p.sif"));
+    FixedClock clock;
+    Random rng(clock);
+    const int result = method == GenerationMethod::kBasic
+                           ? generate_basic(p, rng, ui, dir.file(""))
+                           : generate_one_stage(p, rng, ui, dir.file(""));
+    EXPECT_EQ(result, kGenerateRefused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{message});
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.sif")));
   }
 }
 
@@ -845,8 +844,10 @@ TEST(GenerateBasic, CancelledOrUnwritableFilesGiveTheirResultsSilently) {
 
   ScriptedUi missing_folder;
   missing_folder.paths.push_back(dir.file("no/such/folder/p.sif"));
-  EXPECT_EQ(generate_basic(p, rng, missing_folder, dir.file(""), nullptr), kGenerateNotOpened);
+  GenerationReport report;
+  EXPECT_EQ(generate_basic(p, rng, missing_folder, dir.file(""), &report), kGenerateNotOpened);
   EXPECT_TRUE(missing_folder.messages.empty());
+  EXPECT_EQ(report.error, "no such folder '" + dir.file("no/such/folder") + "'");
 
   // A target that cannot be replaced (a folder) stays as it was, with no
   // temporary file left beside it.

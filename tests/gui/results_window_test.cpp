@@ -616,7 +616,7 @@ void ResultsWindowTest::charts_and_task_table_saved_as_files() {
     ui_->paths.push_back(folder + "/" + c.name);
     window().button(QStringLiteral("Save Chart..."))->click();
     std::string bytes;
-    QVERIFY2(read_text_file(folder + "/" + c.name, bytes), c.name);
+    QVERIFY2(read_text_file(folder + "/" + c.name, bytes).ok, c.name);
     QCOMPARE(bytes.substr(0, 4), std::string(c.magic));
     QCOMPARE(ui_->messages.back(), "The chart has been saved into " + folder + "/" + c.name);
   }
@@ -632,14 +632,17 @@ void ResultsWindowTest::charts_and_task_table_saved_as_files() {
   ui_->paths.push_back(folder + "/tasks");
   window().button(QStringLiteral("Save Tasks..."))->click();
   std::string table;
-  QVERIFY(read_text_file(folder + "/tasks.csv", table));
+  QVERIFY(read_text_file(folder + "/tasks.csv", table).ok);
   QCOMPARE(table, task_table_csv(current(), app_->problem().Orders, app_->problem().Jobs));
   QVERIFY(table.rfind(kTaskTableHeader, 0) == 0);
 
   ui_->paths.push_back(folder + "/no/such/folder/tasks.csv");
   window().button(QStringLiteral("Save Tasks..."))->click();
-  QCOMPARE(ui_->messages.back(),
-           "The task table cannot be saved into " + folder + "/no/such/folder/tasks.csv");
+  // The message says why.
+  const std::string refused =
+      "The task table cannot be saved into " + folder + "/no/such/folder/tasks.csv: ";
+  QVERIFY(ui_->messages.back().rfind(refused, 0) == 0);
+  QVERIFY(ui_->messages.back().size() > refused.size());
 }
 
 void ResultsWindowTest::rescheduling_view_draws_the_initial_state() {
@@ -804,7 +807,7 @@ void ResultsWindowTest::a_planner_reads_a_generator_default_schedule() {
   const GeneratedProblem generated =
       generate_problem(GeneratorParameters{}, GenerationMethod::kBasic, rng);
   const std::string path = dir_->filePath(QStringLiteral("default.sif")).toStdString();
-  QVERIFY(write_text_file_atomically(path, input_file_text(generated)));
+  QVERIFY(write_text_file(path, input_file_text(generated)).ok);
   search(path);
   ResultsWindow& w = window();
   QVERIFY(page(ChartPage::kJob).list()->count() > 3000);

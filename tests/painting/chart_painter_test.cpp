@@ -195,9 +195,9 @@ void ChartPainterTest::charts_as_files() {
   // A file that cannot be written leaves nothing behind and says so.
   QTemporaryDir dir;
   const std::string missing = dir.filePath("no/such/chart.png").toStdString();
-  QVERIFY(!write_chart_file(missing, ChartFileFormat::kPng, kSize, "x", paint));
+  QVERIFY(!write_chart_file(missing, ChartFileFormat::kPng, kSize, "x", paint).ok);
   const std::string path = dir.filePath("chart.pdf").toStdString();
-  QVERIFY(write_chart_file(path, ChartFileFormat::kPdf, kSize, "x", paint));
+  QVERIFY(write_chart_file(path, ChartFileFormat::kPdf, kSize, "x", paint).ok);
   QVERIFY(QFileInfo(QString::fromStdString(path)).size() > 0);
 }
 

@@ -18,6 +18,7 @@
 #include "fixed_clock.h"
 #include "schedule/sch.h"
 #include "scripted_ui.h"
+#include "search/search_memory.h"
 #include "search/search_solution.h"
 #include "search/starting_schedules.h"
 #include "search/tabu_search.h"
@@ -425,6 +426,34 @@ TEST_F(PerfTest, UnopenableLogStopsWithAMessageAndRunsNothing) {
   EXPECT_EQ(ui.messages, std::vector<std::string>{"File opening error! Process stopped."});
   EXPECT_TRUE(ui.run_events.empty());
   EXPECT_EQ(ui.events_processed, 0);
+}
+
+// Regression: 256 threads on a 2-core machine took a hundred times the
+// memory of one, for no gain. Workers are capped at the hardware threads
+// unless forced, and a test over the memory limit is refused.
+TEST(PerfTestWorkers, AtMostOnePerHardwareThreadUnlessForced) {
+  EXPECT_EQ(perf_test_workers(256, false, 2), 2);
+  EXPECT_EQ(perf_test_workers(256, true, 2), 256);
+  EXPECT_EQ(perf_test_workers(1, false, 2), 1);
+  EXPECT_EQ(perf_test_workers(3, false, 8), 3);
+  EXPECT_EQ(perf_test_workers(4, false, 0), 4);  // unknown hardware
+}
+
+TEST_F(PerfTest, TestsOverTheMemoryLimitAreRefusedBeforeTheLogIsTouched) {
+  dir.write("perf.txt", "the previous log");
+  state.memory_limit = search_memory_bytes(problem, state.run.tabu_size, 2);
+  ASSERT_EQ(run(3, 2).status, 1);  // two workers fit exactly
+  dir.write("perf.txt", "the previous log");
+  ui = ScriptedUi{};
+  const PerfTestResult r = run(3, 3);
+  EXPECT_EQ(r.status, kRunRefused);
+  EXPECT_TRUE(r.iterations.empty());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("Fewer threads need less."), std::string::npos);
+  EXPECT_TRUE(ui.run_events.empty());
+  EXPECT_EQ(text(), "the previous log");
+  // No more searches than iterations run at once.
+  EXPECT_EQ(run(2, 3).status, 1);
 }
 
 TEST_F(PerfTest, StopRequestIsConfirmedAtTheNextIterationAndTheSummaryCoversTheCompletedOnes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "problem/input_lines.h"
 #include "temp_dir.h"
 
 namespace vema {
@@ -227,7 +228,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "Missing declaration of Setup at Machine 1. -> line_1",
                    "Missing declaration of Calendar at Machine 1. -> line_1",
                    "Missing declaration of Order 0. -> line_1"},
+                  {kLongLineWarning + std::string(" -> line_2")},
+                  kCheckErrors},
+        // Regression: a long line ended the data silently, so a file whose
+        // extra last line was too long checked clean, and a file without
+        // any line end at all only said it was empty.
+        CheckCase{"LongLastLineIsReported",
+                  join(kValid) + std::string(125, '9') + "\n",
                   {},
+                  {kLongLineWarning + std::string(" -> line_18")},
+                  kCheckWarnings},
+        CheckCase{"LineOf124CharactersIsRead",
+                  join(kValid) + "s" + std::string(123, '9') + "\n",
+                  {},
+                  {},
+                  kCheckClean},
+        CheckCase{"CarriageReturnsOnly",
+                  join(kValid, "\r"),
+                  {"Input file is empty. -> line_0"},
+                  {kLongLineWarning + std::string(" -> line_1")},
                   kCheckErrors},
         CheckCase{"StepEntryOfUndeclaredOrder",
                   "1|1|2|1\n100|0|1|0|0\n220|1|0|0|0\n",

@@ -1,9 +1,13 @@
 #include "problem/input_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/text_file.h"
 #include "problem/input_check_session.h"
@@ -21,6 +25,12 @@ const std::string kExample = VEMA_SOURCE_DIR "/examples/small_shop.sif";
 std::string example_text() {
   std::string text;
   EXPECT_TRUE(read_text_file(kExample, text));
+  return text;
+}
+
+std::string read_example(const std::string& name) {
+  std::string text;
+  EXPECT_TRUE(read_text_file(VEMA_SOURCE_DIR "/examples/" + name, text));
   return text;
 }
 
@@ -176,6 +186,66 @@ TEST(LoadInput, SavingStillBrokenTextKeepsTheRefusal) {
   std::string saved;
   ASSERT_TRUE(read_text_file(path, saved));
   EXPECT_EQ(saved, "1|1|1\n");
+}
+
+// Regression: loading opened the file three times (check, window, read), so
+// what was loaded need not be what was checked, and a pipe passed the check
+// and then read as nothing.
+TEST(LoadInput, LoadsExactlyTheTextThatWasChecked) {
+  TempDir dir;
+  const std::string path =
+      dir.write("warned.sif", read_example("warnings_only.sif"));  // opens the window
+  ScriptedUi ui;
+  ui.on_review = [&](InputCheckSession& session) {
+    EXPECT_EQ(session.text(), read_example("warnings_only.sif"));
+    dir.write("warned.sif", example_text());  // someone else changes the file meanwhile
+  };
+  Problem p;
+  std::string loaded;
+  ASSERT_EQ(load_input_file(p, ui, path, &loaded), kLoadDone);
+  EXPECT_EQ(loaded, read_example("warnings_only.sif"));
+  Problem expected;
+  ASSERT_TRUE(read_input_text(loaded, expected));
+  EXPECT_EQ(p.N_Machine, expected.N_Machine);
+  EXPECT_EQ(p.N_Order, expected.N_Order);
+  EXPECT_EQ(p.N_Job, expected.N_Job);
+}
+
+// Regression: a folder given as input ended in an exception, a named pipe
+// made loading wait for ever.
+TEST(LoadInput, FoldersAndPipesAreRefusedWithoutWaiting) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("folder.sif"));
+  for (const std::string& path : {dir.file("folder.sif"), dir.pipe("pipe.sif")}) {
+    SCOPED_TRACE(path);
+    ScriptedUi ui;
+    Problem p;
+    EXPECT_EQ(load_input_file(p, ui, path), kLoadRefused);
+    EXPECT_TRUE(ui.reviews.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{kInputRefusedMessage});
+    EXPECT_FALSE(p.loaded());
+  }
+}
+
+// Regression: a text that could not be saved in the checking window was
+// refused without saying why.
+TEST(LoadInput, ATextThatCannotBeSavedSaysWhyAndLeavesTheFile) {
+  TempDir dir;
+  const std::string path = dir.write("shop.sif", "1|1|1|1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ScriptedUi ui;
+  ui.on_review = [&](InputCheckSession& session) {
+    EXPECT_EQ(session.save_and_check(example_text()), kCheckNotOpened);
+    EXPECT_TRUE(session.refused());
+    EXPECT_EQ(session.lists().errors,
+              std::vector<std::string>{"cannot write '" + path + "': read-only file"});
+    EXPECT_EQ(session.text(), "1|1|1|1\n");
+  };
+  Problem p;
+  EXPECT_EQ(load_input_file(p, ui, path), kLoadRefused);
+  std::string kept;
+  ASSERT_TRUE(read_text_file(path, kept));
+  EXPECT_EQ(kept, "1|1|1|1\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "schedule/timing.h"
 #include "scripted_ui.h"
 #include "search/solution_invariants.h"
+#include "search/tabu_search.h"
 
 namespace vema {
 namespace {
@@ -530,6 +532,21 @@ int number_after(const std::string& log, const std::string& label) {
     return -1;
   }
   return std::atoi(log.c_str() + at + label.size());
+}
+
+// Regression: nothing bounded the memory of a rescheduling run either.
+TEST(RescheduleRun, ARunOverTheMemoryLimitIsRefusedBeforeItStarts) {
+  RunFixture r(31);
+  r.f.state.memory_limit = 1000;
+  r.f.ui.messages.clear();  // those of the load
+  r.f.ui.run_events.clear();
+  const SCH before = r.f.state.current_schedule;
+  EXPECT_EQ(r.run(FreezeOrder::kModifyThenFreeze, 0), kRunRefused);
+  ASSERT_EQ(r.f.ui.messages.size(), 1u);
+  EXPECT_EQ(r.f.ui.messages[0].rfind("The problem is too large for this run", 0), 0u);
+  EXPECT_TRUE(r.f.ui.run_events.empty());
+  EXPECT_FALSE(std::filesystem::exists(r.log_path));
+  EXPECT_EQ(same_sequences(r.f.state.current_schedule, before), 1);
 }
 
 TEST(RescheduleRun, LogIsWordedAndOrderedExactly) {

@@ -144,10 +144,9 @@ TEST(ImportSch, RoundTripReproducesSequencesAndRoutesWhateverTheTarget) {
   }
 }
 
-TEST(ImportSch, ToleratesTheLinesTheReaderSkipsOrConvertsLeniently) {
+TEST(ImportSch, ReadsTheLineEndsLeadingZerosAndReleasedFilesTheCheckerAccepts) {
   const Problem p = small_shop();
   const Placement expected = placement(sample_schedule(p));
-  const std::string long_line = "2|1|0" + std::string(125, ' ');
   struct Case {
     const char* name;
     std::string text;
@@ -157,15 +156,8 @@ TEST(ImportSch, ToleratesTheLinesTheReaderSkipsOrConvertsLeniently) {
   const Case cases[] = {
       {"CR LF line ends", crlf},
       {"no line end after the last line", kSampleText.substr(0, kSampleText.size() - 1)},
-      {"leading zeros, blanks, signs and trailing non-digits",
-       replaced(
-           replaced(replaced(kSampleText, "1|5|7|3\n", "001|5|7|3\n"), "2|2|4\n", " 2| +2|  4\n"),
-           "3|6\n", "3|6abc\n")},
-      {"empty, 's', shop and unknown lines are ignored",
-       replaced(kSampleText, "2|3|2\n", "\ns\n100|0|10|0|0\n0|4|4\n9|1|1\n2|3|2\n")},
-      {"fields after the fourth machine field are ignored",
-       replaced(kSampleText, "4|6|23|2\n", "4|6|23|2|3|4|5|99|x\n")},
-      {"a line longer than 124 characters ends reading", kSampleText + long_line + "\n2|9|9\n"},
+      {"leading zeros",
+       replaced(replaced(kSampleText, "1|5|7|3\n", "001|5|7|3\n"), "3|6\n", "03|006\n")},
       {"shop data and 's' line in front, as in a released file",
        "001|5|3|2\n100|0|10|0|0\n140|0|0|1|20\n200|0|900|0|3|40|0|2|0\ns\n" + kSampleText},
   };
@@ -193,7 +185,7 @@ TEST(ImportSch, RejectsMalformedOrInconsistentFilesAndLeavesTargetUnchanged) {
       {"machine above count", replaced(s, "2|1|0\n", "2|6|0\n"),
        "line 2: machine index 6 above the machine count 5"},
       {"machine below 1", replaced(s, "2|1|0\n", "2|0|0\n"), "line 2: machine index 0 below 1"},
-      {"negative job count", replaced(s, "2|1|0\n", "2|1|-1\n"), "line 2: negative job count"},
+      {"negative job count", replaced(s, "2|1|0\n", "2|1|-1\n"), "line 2: illegal character: -"},
       {"machine started twice", replaced(s, "2|1|0\n", "2|1|0\n2|1|0\n"),
        "line 3: machine 1 already started on line 2"},
       {"3-line before any 2-line", replaced(s, "1|5|7|3\n", "1|5|7|3\n3|1\n"),
@@ -202,14 +194,14 @@ TEST(ImportSch, RejectsMalformedOrInconsistentFilesAndLeavesTargetUnchanged) {
        "line 11: more 3-lines than the count 2 of machine 3"},
       {"3-line job above count", replaced(s, "3|6\n", "3|8\n"),
        "line 4: job index 8 above the job count 7"},
-      {"3-line job below 1", replaced(s, "3|6\n", "3|-6\n"), "line 4: job index -6 below 1"},
+      {"3-line job below 1", replaced(s, "3|6\n", "3|0\n"), "line 4: job index 0 below 1"},
       {"job listed twice on a machine", replaced(s, "3|1\n3|3\n2|3", "3|6\n3|3\n2|3"),
        "line 6: job 6 listed twice on machine 2 (also on line 4)"},
       {"4-line job above count", replaced(s, "4|7|0\n", "4|8|0\n"),
        "line 25: job index 8 above the job count 7"},
       {"4-line job below 1", replaced(s, "4|7|0\n", "4|0|0\n"), "line 25: job index 0 below 1"},
       {"route 27", replaced(s, "4|7|0\n", "4|7|27\n"), "line 25: route 27 out of range"},
-      {"negative route", replaced(s, "4|7|0\n", "4|7|-1\n"), "line 25: route -1 out of range"},
+      {"negative route", replaced(s, "4|7|0\n", "4|7|-1\n"), "line 25: illegal character: -"},
       {"step machine above count", replaced(s, "4|5|20|3\n", "4|5|20|9\n"),
        "line 23: machine index 9 above the machine count 5"},
       {"step machine below 1", replaced(s, "4|5|20|3\n", "4|5|20|0\n"),
@@ -233,9 +225,31 @@ TEST(ImportSch, RejectsMalformedOrInconsistentFilesAndLeavesTargetUnchanged) {
        "line 1: sizes 6 machines, 7 jobs, 3 orders differ from the problem's 5, 7, 3"},
       {"order count differs from the problem", replaced(s, "1|5|7|3\n", "1|5|7|4\n"),
        "line 1: sizes 5 machines, 7 jobs, 4 orders differ"},
-      {"a later 1-line discards what came before", s + "1|5|7|3\n", "job 1 has no 4-line"},
-      {"a long line ends reading before the 4-lines",
-       replaced(s, "4|1|9", std::string(125, '3') + "\n4|1|9"), "job 1 has no 4-line"},
+      // Regression: the reader converted fields leniently, ignored extra
+      // fields, unknown and empty lines and everything after a long line,
+      // and quoted a saturated value instead of the digits in the file.
+      {"a second 1-line", s + "1|5|7|3\n", "line 26: a second 1-line (the first is line 1)"},
+      {"a long line", replaced(s, "4|1|9", std::string(125, '3') + "\n4|1|9"),
+       "line 19: longer than 124 characters; the line and the lines after it are not read"},
+      {"a long last line", s + std::string(125, '3') + "\n", "line 26: longer than 124 characters"},
+      {"a decimal point", replaced(s, "3|6\n", "3|6.0\n"), "line 4: illegal character: ."},
+      {"a sign", replaced(s, "3|6\n", "3|+6\n"), "line 4: illegal character: +"},
+      {"a blank", replaced(s, "3|6\n", "3| 6\n"), "line 4: illegal character:  "},
+      {"a control character", replaced(s, "3|6\n", "3|6\x01\n"),
+       "line 4: illegal character: \\x01"},
+      {"an empty field", replaced(s, "3|6\n", "3||6\n"), "line 4: empty field"},
+      {"an extra field on a 3-line", replaced(s, "3|6\n", "3|6|1\n"),
+       "line 4: a 3-line has 2 fields, not 3"},
+      {"a missing field on a 2-line", replaced(s, "2|1|0\n", "2|1\n"),
+       "line 2: a 2-line has 3 fields, not 2"},
+      {"an extra machine on a 4-line", replaced(s, "4|6|23|2\n", "4|6|23|2|3\n"),
+       "line 24: route 23 of job 6 has 1 steps but the line names 2 machines"},
+      {"an empty line", replaced(s, "2|3|2\n", "\n2|3|2\n"), "line 8: empty line"},
+      {"an unknown line", s + "9|1|1\n", "line 26: unknown line identifier 9"},
+      {"shop lines without an 's' line", "100|0|10|0|0\n" + s,
+       "line 1: unknown line identifier 100"},
+      {"digits beyond the int range are quoted as written", replaced(s, "3|6\n", "3|99999999999\n"),
+       "line 4: job index 99999999999 above the job count 7"},
   };
   TempDir dir;
   for (const Case& c : cases) {

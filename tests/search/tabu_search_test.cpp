@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,106 @@ TEST_F(RunTest, UnwritableProgramFolderSendsTheLogToTheUserFolderAndSaysSoOnce) 
   ui.answers = {false};
   ASSERT_EQ(run_tabu_search(problem, state, ui, rng), 1);
   EXPECT_EQ(ui.messages.size(), 1u) << "told once";
+}
+
+// Regression: the log was truncated when a run started and written while it
+// went on, so a run that failed or was killed left an empty or partial log
+// in place of the previous one.
+TEST_F(RunTest, TheLogIsReplacedOnlyWhenTheRunEnds) {
+  for (const RunFunction run : {run_tabu_search, run_autostop, run_batch}) {
+    dir.write("run_log.txt", "the previous log");
+    ui = ScriptedUi{};
+    int steps = 0;
+    ui.on_process_events = [&] {
+      EXPECT_EQ(log(), "the previous log");
+      if (++steps == 3) throw std::runtime_error("killed");
+    };
+    EXPECT_THROW(run(problem, state, ui, rng), std::runtime_error);
+    EXPECT_EQ(log(), "the previous log");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+// Regression: a log that could not be written went unnoticed and the run
+// ended as if all was well.
+TEST_F(RunTest, ALogThatCannotBeWrittenIsReportedAndTheBestScheduleStillPublished) {
+  const std::string folder = dir.file("logs");
+  std::filesystem::create_directories(folder);
+  state.log_file = folder + "/run_log.txt";
+  state.run.steps = 3;
+  ui.on_process_events = [&] { std::filesystem::remove_all(folder); };
+  ASSERT_EQ(run_tabu_search(problem, state, ui, rng), 1);
+  const std::string error =
+      "cannot write '" + state.log_file + "': no such folder '" + folder + "'";
+  EXPECT_EQ(state.status.log_error, error);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"The run log has not been saved: " + error});
+  EXPECT_TRUE(state.current_schedule.has_arrays());
+  EXPECT_FALSE(problem.first_run);
+  const std::string& text = state.status.log_text;
+  EXPECT_EQ(text.rfind("Tabu Search with _S class and do_pi.\n", 0), 0u);
+  EXPECT_EQ(text.find("End of file."), text.size() - 12);
+}
+
+// Regression: a special file named as the log was opened and read back, so
+// /dev/zero and /dev/full ran the memory out and a pipe made the run wait.
+TEST_F(RunTest, ASpecialFileIsNeverTakenAsTheLog) {
+  for (const std::string& special : {dir.pipe("pipe.txt"), dir.socket("socket.txt")}) {
+    SCOPED_TRACE(special);
+    state.log_file = special;
+    ui = ScriptedUi{};
+    EXPECT_EQ(run_tabu_search(problem, state, ui, rng), -1);
+    EXPECT_EQ(state.status.log_error, "cannot write '" + special + "': not a regular file");
+    EXPECT_EQ(ui.events_processed, 0);
+    EXPECT_TRUE(problem.first_run);
+  }
+}
+
+// Regression: two runs writing the same log mixed their lines.
+TEST_F(RunTest, TwoRunsSharingALogLeaveTheCompleteLogOfTheOneThatEndedLast) {
+  state.run.steps = 3;
+  Problem other_problem;
+  load_into(other_problem, "busy_shop.sif");
+  other_problem.input_file_name = std::string(3000, 'x');  // a longer log than this run's
+  ProcessState other;
+  other.log_file = state.log_file;
+  other.run.steps = 5;
+  ScriptedUi other_ui;
+  FixedClock other_clock;
+  Random other_rng(other_clock);
+  bool ran = false;
+  ui.on_process_events = [&] {
+    if (ran) return;
+    ran = true;
+    ASSERT_EQ(run_tabu_search(other_problem, other, other_ui, other_rng), 1);
+    EXPECT_EQ(log(), other.status.log_text);
+  };
+  ASSERT_EQ(run_tabu_search(problem, state, ui, rng), 1);
+  const std::string text = log();
+  EXPECT_EQ(text, state.status.log_text);
+  EXPECT_EQ(
+      text.rfind(
+          "Tabu Search with _S class and do_pi.\nInput file :" + problem.input_file_name + "\n", 0),
+      0u);
+  EXPECT_EQ(text.find("End of file."), text.size() - 12);
+}
+
+// Regression: nothing bounded the memory of a run (search_memory_test.cpp
+// has the sizes); one over the limit is refused before it starts.
+TEST_F(RunTest, ARunOverTheMemoryLimitIsRefusedBeforeItStarts) {
+  dir.write("run_log.txt", "the previous log");
+  state.memory_limit = 1000;
+  for (const RunFunction run : {run_tabu_search, run_autostop, run_batch}) {
+    ui = ScriptedUi{};
+    EXPECT_EQ(run(problem, state, ui, rng), kRunRefused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("The problem is too large for this run", 0), 0u);
+    EXPECT_TRUE(ui.run_events.empty());
+    EXPECT_EQ(ui.events_processed, 0);
+    EXPECT_EQ(log(), "the previous log");
+    EXPECT_TRUE(problem.first_run);
+  }
 }
 
 // ------------------------------------------------------------- the start

@@ -22,11 +22,8 @@ namespace vema {
 
 namespace {
 
-// The editor shows the file with plain line feeds; a file that cannot be
-// read shows empty.
-QString read_file(const std::string& path) {
-  std::string text;
-  read_text_file(path, text);
+// The editor shows the checked text with plain line feeds.
+QString editor_text(const std::string& text) {
   QString result = QString::fromStdString(text);
   result.replace("\r\n", "\n");
   return result;
@@ -117,7 +114,7 @@ void InputCheckWindow::review(InputCheckSession& session) {
   session_ = &session;
   file_label_->setText("Input file: " + QString::fromStdString(session.path()));
   show_lists();
-  editor_->setPlainText(read_file(session.path()));
+  editor_->setPlainText(editor_text(session.text()));
   all_clear_->hide();
   centre_window(*this, nullptr);
   exec();

@@ -91,11 +91,12 @@ QByteArray render_chart(ChartFileFormat format, const QSize& size, const QString
   return bytes;
 }
 
-bool write_chart_file(const std::string& path, ChartFileFormat format, const QSize& size,
-                      const QString& title, const ChartPainting& paint) {
+FileResult write_chart_file(const std::string& path, ChartFileFormat format, const QSize& size,
+                            const QString& title, const ChartPainting& paint) {
+  if (FileResult target = check_write_target(path); !target) return target;
   const QByteArray bytes = render_chart(format, size, title, paint);
-  if (bytes.isEmpty()) return false;
-  return write_text_file_atomically(path, std::string(bytes.constData(), bytes.size()));
+  if (bytes.isEmpty()) return FileResult::failed("the chart could not be drawn");
+  return write_text_file(path, std::string_view(bytes.constData(), bytes.size()));
 }
 
 }  // namespace vema

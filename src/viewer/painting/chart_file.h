@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "common/text_file.h"
+
 class QPainter;
 
 namespace vema {
@@ -28,9 +30,9 @@ using ChartPainting = std::function<void(QPainter&, const QRectF&)>;
 QByteArray render_chart(ChartFileFormat format, const QSize& size, const QString& title,
                         const ChartPainting& paint);
 
-// Renders and writes through a temporary file, so that a failure never
-// leaves a half-written file. False when nothing was written.
-bool write_chart_file(const std::string& path, ChartFileFormat format, const QSize& size,
-                      const QString& title, const ChartPainting& paint);
+// Renders and writes like write_text_file, so that a failure never leaves a
+// half-written file; the result says why nothing was written.
+FileResult write_chart_file(const std::string& path, ChartFileFormat format, const QSize& size,
+                            const QString& title, const ChartPainting& paint);
 
 }  // namespace vema

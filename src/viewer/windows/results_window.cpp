@@ -712,16 +712,17 @@ void ResultsWindow::save_chart() {
     format = kByFilter[std::clamp(choice->filter_index, 1, 3) - 1];
     path = with_extension(path, chart_extension(*format));
   }
-  const bool written = write_chart_file(path, *format, chart->size(), QString::fromStdString(title),
-                                        [gantt, this](QPainter& p, const QRectF& area) {
-                                          if (gantt != nullptr) {
-                                            gantt->chart()->render(p, area);
-                                          } else {
-                                            utilisation_->chart()->render(p, area);
-                                          }
-                                        });
+  const FileResult written =
+      write_chart_file(path, *format, chart->size(), QString::fromStdString(title),
+                       [gantt, this](QPainter& p, const QRectF& area) {
+                         if (gantt != nullptr) {
+                           gantt->chart()->render(p, area);
+                         } else {
+                           utilisation_->chart()->render(p, area);
+                         }
+                       });
   ui_.message(written ? "The chart has been saved into " + path
-                      : "The chart cannot be saved into " + path);
+                      : "The chart cannot be saved into " + path + ": " + written.reason);
 }
 
 void ResultsWindow::save_task_table() {
@@ -734,10 +735,10 @@ void ResultsWindow::save_task_table() {
   const std::optional<std::string> chosen = ui_.save_file(request);
   if (!chosen) return;
   const std::string path = with_extension(*chosen, ".csv");
-  const bool written = write_text_file_atomically(
+  const FileResult written = write_text_file(
       path, task_table_csv(state_.current_schedule, problem_.Orders, problem_.Jobs));
   ui_.message(written ? "The task table has been saved into " + path
-                      : "The task table cannot be saved into " + path);
+                      : "The task table cannot be saved into " + path + ": " + written.reason);
 }
 
 // --- Other windows ---------------------------------------------------------

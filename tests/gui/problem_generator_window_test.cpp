@@ -62,6 +62,7 @@ class ProblemGeneratorWindowTest : public QObject {
   void generate_writes_a_file_that_loads();
   void generate_checks_fields_never_left_first();
   void cancelled_or_unwritable_shows_nothing();
+  void parameters_without_a_machine_are_refused_before_the_dialog();
   void generate_and_load_opens_the_scheduler_loaded();
   void fields_keep_their_values_between_showings();
 
@@ -352,6 +353,23 @@ void ProblemGeneratorWindowTest::cancelled_or_unwritable_shows_nothing() {
   QVERIFY(window().isVisible());
   QVERIFY(!window().take_file_to_load());
   window().close();
+}
+
+void ProblemGeneratorWindowTest::parameters_without_a_machine_are_refused_before_the_dialog() {
+  // 0 machines per group passes the field, but no problem has no machine:
+  // the generator says so, and neither a dialog nor the success follows.
+  window().field(GeneratorField::kMachinesAverage)->setText(QStringLiteral("0"));
+  for (const int type :
+       {ProblemGeneratorWindow::kBasicMethod, ProblemGeneratorWindow::kOneMachine}) {
+    window().type_list()->setCurrentIndex(type);
+    ui_->messages.clear();
+    window().generate_button()->click();
+    QCOMPARE(ui_->messages.size(), 1u);
+    QVERIFY(ui_->messages[0] != kGenerated);
+    QVERIFY(ui_->dialogs.empty());
+  }
+  window().generate_and_load_button()->click();
+  QVERIFY(!window().take_file_to_load());
 }
 
 void ProblemGeneratorWindowTest::generate_and_load_opens_the_scheduler_loaded() {

@@ -173,10 +173,8 @@ QPushButton* ReschedulerWindow::button(const QString& text) const {
 }
 
 void ReschedulerWindow::set_loaded_controls_enabled(bool enabled) {
-  for (QWidget* w : {static_cast<QWidget*>(run_), static_cast<QWidget*>(shop_),
-                     static_cast<QWidget*>(initial_state_), static_cast<QWidget*>(steps_),
-                     static_cast<QWidget*>(loops_), static_cast<QWidget*>(tabu_),
-                     static_cast<QWidget*>(freeze_)}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{run_, shop_, initial_state_, steps_, loops_,
+                                                    tabu_, freeze_}) {
     w->setEnabled(enabled);
   }
 }

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "app/windows_ui.h"
 #include "common/random.h"
+#include "common/scope_exit.h"
 #include "perftest/perf_test.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
@@ -34,19 +34,6 @@ namespace {
 
 constexpr const char* kNoData = "No input data loaded.";
 constexpr const char* kLoaded = "Input data loaded.";
-
-// Runs its action when the scope ends, also by an exception (which the
-// application's safety net then shows).
-class ScopeExit {
- public:
-  explicit ScopeExit(std::function<void()> action) : action_(std::move(action)) {}
-  ~ScopeExit() { action_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  std::function<void()> action_;
-};
 
 // The text an invalid "Min. loop:" gets: a quarter of the loops when there
 // are more than 39 of them, else 10, and never more than the loops, which

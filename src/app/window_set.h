@@ -15,6 +15,9 @@ class SearchingOperatorsWindow;
 class InputCheckWindow;
 class InputDataWindow;
 class InitializingWindow;
+class ProblemGeneratorWindow;
+class ReschedulerWindow;
+class MoreObjectiveFunctionsWindow;
 class AboutBox;
 
 struct WindowSet {
@@ -28,6 +31,9 @@ struct WindowSet {
   InputCheckWindow* input_check = nullptr;
   InputDataWindow* input_data = nullptr;
   InitializingWindow* initializing = nullptr;
+  ProblemGeneratorWindow* generator = nullptr;
+  ReschedulerWindow* rescheduler = nullptr;
+  MoreObjectiveFunctionsWindow* more_objectives = nullptr;
   AboutBox* about = nullptr;
 };
 

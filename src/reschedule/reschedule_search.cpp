@@ -254,6 +254,7 @@ int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& reschedul
   out << "\n\n Objective values of the initial schedule:\n";
   write_values_listing(out, start.values);
   out << '\n';
+  st.initial_values = start.values;
 
   const FreezeContext freeze{start.reference, freeze_time};
   const FrozenReference reference{&start.reference, freeze_time, &start.reference_shop->orders,

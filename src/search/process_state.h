@@ -57,6 +57,9 @@ struct RunStatus {
   // shows deviation measures 7 and 8 (late orders), 3 and 4 (late jobs) and
   // 9 and 10 (machine setups) of best_values.
   bool show_rescheduling = false;
+  // A rescheduling run: the values of its starting solution, the released
+  // plan frozen at the freeze time and timed in the changed shop.
+  OBJ_VALUE initial_values;
   OBJ_VALUE best_values;
   OperatorCounters counters;
   // history[1 .. history_count - 1]: the step's best values after each step.

@@ -36,6 +36,7 @@
 #include "viewer/windows/flow_layout.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
+#include "viewer/windows/plan_comparison_page.h"
 #include "viewer/windows/processing_window.h"
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/selection_list_model.h"
@@ -280,6 +281,9 @@ void ResultsWindow::build_chart_panel() {
   pages_->addTab(order_page_, QStringLiteral("Order Gantt"));
   pages_->addTab(utilisation_, QStringLiteral("Machine Utilization"));
   pages_->addTab(ef_text_, QStringLiteral("EF Formula"));
+  plans_ = new PlanComparisonPage(pages_);
+  pages_->addTab(plans_, QStringLiteral("Released and new plan"));
+  pages_->setTabVisible(static_cast<int>(ChartPage::kPlans), false);
 
   auto* layout = new QVBoxLayout(chart_panel_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -351,6 +355,12 @@ void ResultsWindow::show_modal() {
   disconnect(done);
 }
 
+void ResultsWindow::set_plan_comparison(std::vector<PlanComparisonRow> rows) {
+  has_plans_ = !rows.empty();
+  plans_->set_rows(rows);
+  pages_->setTabVisible(static_cast<int>(ChartPage::kPlans), !scheduling_mode() && has_plans_);
+}
+
 void ResultsWindow::set_initial_state(const SHOP* snapshot) {
   snapshot_ = snapshot;
   if (showing_ && show_initial_->isChecked()) {
@@ -389,6 +399,7 @@ void ResultsWindow::apply_mode() {
   const bool scheduling = scheduling_mode();
   show_initial_->setChecked(false);
   show_initial_->setVisible(!scheduling);
+  pages_->setTabVisible(static_cast<int>(ChartPage::kPlans), !scheduling && has_plans_);
   for (QWidget* w : {export_, import_, release_, save_changes_, undo_, redo_}) {
     w->setVisible(scheduling);
   }
@@ -544,7 +555,7 @@ void ResultsWindow::chart_page_changed(int index) {
   show_details_->setEnabled(order);
   show_full_->setVisible(machine);
   show_full_->setEnabled(machine);
-  save_chart_->setEnabled(index != static_cast<int>(ChartPage::kEfFormula));
+  save_chart_->setEnabled(index <= static_cast<int>(ChartPage::kUtilisation));
 }
 
 void ResultsWindow::pointer_height_changed(int height) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/window_set.h"
+#include "reschedule/plan_comparison.h"
 #include "viewer/chart_colours.h"
 
 class QCheckBox;
@@ -26,6 +27,7 @@ class QTabWidget;
 namespace vema {
 
 class GanttPage;
+class PlanComparisonPage;
 class ProcessingWindow;
 class Problem;
 class ProcessState;
@@ -43,7 +45,7 @@ class ResultsWindow : public QWidget {
   // result on the undo list, kWithoutUndo does not.
   enum class Recalc { kAfterEdit = 0, kAfterSequenceEdit = 1, kWithoutUndo = 2 };
   // The chart pages, in order.
-  enum class ChartPage { kJob = 0, kMachine, kOrder, kUtilisation, kEfFormula };
+  enum class ChartPage { kJob = 0, kMachine, kOrder, kUtilisation, kEfFormula, kPlans };
   // Editor controls of the manual editor, by when they show.
   enum class EditorControl {
     kSchedulingOnly,      // hidden in the rescheduling view (sequence buttons)
@@ -68,6 +70,10 @@ class ResultsWindow : public QWidget {
   // schedule while "Show initial data" is ticked; null for none. The
   // snapshot must stay alive while set.
   void set_initial_state(const SHOP* snapshot);
+  // The released and the new plan after a rescheduling run, on the page
+  // "Released and new plan", which only the rescheduling view shows and only
+  // while there are rows; none after anything else.
+  void set_plan_comparison(std::vector<PlanComparisonRow> rows);
 
   // Figures and, while the charts are shown, every chart.
   void refresh();
@@ -109,6 +115,7 @@ class ResultsWindow : public QWidget {
   GanttPage* gantt_page(ChartPage page) const;
   UtilisationPage* utilisation_page() const { return utilisation_; }
   QPlainTextEdit* ef_text() const { return ef_text_; }
+  PlanComparisonPage* plan_comparison_page() const { return plans_; }
   QTabWidget* chart_pages() const { return pages_; }
   QSpinBox* pointer_height() const { return pointer_height_; }
   QWidget* figures_panel() const { return figures_panel_; }
@@ -190,6 +197,8 @@ class ResultsWindow : public QWidget {
   GanttPage* order_page_ = nullptr;
   UtilisationPage* utilisation_ = nullptr;
   QPlainTextEdit* ef_text_ = nullptr;
+  PlanComparisonPage* plans_ = nullptr;
+  bool has_plans_ = false;
   ProcessingWindow* processing_ = nullptr;
 
   std::vector<QWidget*> scheduling_only_;

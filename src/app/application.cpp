@@ -12,6 +12,7 @@
 #include "search/windows/progress_window.h"
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
+#include "viewer/windows/colors_dialog.h"
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/results_window.h"
 
@@ -60,6 +61,7 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   // A generated starting schedule is shown in the results window.
   windows_.initializing->set_show_results([results = windows_.results] { results->show_modal(); });
   windows_.about = new AboutBox(parent);
+  windows_.colors = new ColorsDialog(chart_colours_, state_, *ui_, parent);
   ui_->attach(windows_, state_);
 }
 

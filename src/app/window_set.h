@@ -16,6 +16,7 @@ class InputCheckWindow;
 class InputDataWindow;
 class InitializingWindow;
 class AboutBox;
+class ColorsDialog;
 
 struct WindowSet {
   QMainWindow* main = nullptr;
@@ -29,6 +30,7 @@ struct WindowSet {
   InputDataWindow* input_data = nullptr;
   InitializingWindow* initializing = nullptr;
   AboutBox* about = nullptr;
+  ColorsDialog* colors = nullptr;
 };
 
 }  // namespace vema

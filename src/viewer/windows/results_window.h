@@ -14,12 +14,14 @@
 
 #include "app/window_set.h"
 #include "viewer/chart_colours.h"
+#include "viewer/gantt_chart.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
@@ -27,6 +29,7 @@ namespace vema {
 
 class GanttPage;
 class ProcessingWindow;
+class ScheduleEditor;
 class Problem;
 class ProcessState;
 class SCH;
@@ -101,6 +104,11 @@ class ResultsWindow : public QWidget {
   bool diagnostics_on() const;
   // The message shown first while "Show Messages" is ticked.
   void diagnostic(const char* text);
+  // Switches to a Gantt page, ticks exactly the given objects of its list
+  // and redraws it.
+  void show_only(ChartPage page, const Selection& ticks);
+  // The manual editor over the editor panel.
+  ScheduleEditor* editor() const { return editor_; }
 
   // For tests.
   QPushButton* button(const QString& text) const;
@@ -160,7 +168,7 @@ class ResultsWindow : public QWidget {
   const SHOP* snapshot_ = nullptr;
   bool showing_ = false;  // the show sequence ran and the window has not closed since
 
-  QWidget* left_column_ = nullptr;
+  QScrollArea* left_column_ = nullptr;
   QWidget* figures_panel_ = nullptr;
   QWidget* editor_panel_ = nullptr;
   QWidget* chart_panel_ = nullptr;
@@ -191,6 +199,7 @@ class ResultsWindow : public QWidget {
   UtilisationPage* utilisation_ = nullptr;
   QPlainTextEdit* ef_text_ = nullptr;
   ProcessingWindow* processing_ = nullptr;
+  ScheduleEditor* editor_ = nullptr;
 
   std::vector<QWidget*> scheduling_only_;
   std::vector<QWidget*> scheduling_selectors_;

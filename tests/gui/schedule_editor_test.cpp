@@ -18,7 +18,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "app/application.h"
@@ -28,6 +30,7 @@
 #include "problem/input_reader.h"
 #include "schedule/timing.h"
 #include "schedule/undo_list.h"
+#include "search/starting_schedules.h"
 #include "viewer/painting/gantt_painter.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
@@ -89,6 +92,7 @@ class ScheduleEditorTest : public QObject {
   void a_drop_on_a_machine_not_allowed_changes_nothing();
   void diagnostics_while_show_messages_is_ticked();
   void the_rescheduling_view_keeps_the_schedule_as_it_is();
+  void a_planner_batches_the_busiest_machine_of_the_busy_shop();
 
  private:
   ResultsWindow& window() { return *app_->windows().results; }
@@ -784,6 +788,37 @@ void ScheduleEditorTest::the_rescheduling_view_keeps_the_schedule_as_it_is() {
   show_and_modify();
   QVERIFY(e.button(QStringLiteral("Up"))->isVisible());
   QVERIFY(e.route_selector()->isEnabled());
+}
+
+void ScheduleEditorTest::a_planner_batches_the_busiest_machine_of_the_busy_shop() {
+  Problem& problem = app_->problem();
+  problem = Problem{};
+  std::ifstream in(testing::source_path(QStringLiteral("examples/busy_shop.sif")).toStdString(),
+                   std::ios::binary);
+  QVERIFY(read_input(in, problem));
+  generate_starting_schedule(1, problem, app_->state(), app_->random());
+  show_and_modify();
+  ScheduleEditor& e = editor();
+  int busiest = 1;
+  for (int m = 1; m <= current().n_machines; ++m) {
+    if (current().machine_count[m] > current().machine_count[busiest]) busiest = m;
+  }
+  pick(e.machine_selector(), QStringLiteral("Mach_%1").arg(busiest));
+  e.auto_show(GanttKind::kMachine)->setChecked(true);
+  e.button(QStringLiteral("Build batch"))->click();
+  // Every order's jobs now stand together on the machine.
+  std::vector<int> orders;
+  for (const std::string& line : labels(busiest)) {
+    const int o = problem.Jobs[static_cast<size_t>(label_number(line))].O_ID;
+    if (orders.empty() || orders.back() != o) orders.push_back(o);
+  }
+  std::vector<int> sorted = orders;
+  std::sort(sorted.begin(), sorted.end());
+  QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+  QCOMPARE(e.sequence_lines(), labels(busiest));
+  QCOMPARE(window().chart_pages()->currentIndex(), static_cast<int>(ChartPage::kMachine));
+  pick_job(current().machine_first[busiest]->job);
+  testing::save_screenshot(&window(), QStringLiteral("schedule_editor_busy_shop"));
 }
 
 }  // namespace vema

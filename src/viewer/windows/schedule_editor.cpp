@@ -171,7 +171,7 @@ void ScheduleEditor::build_assignment_group() {
   job_list_->setUniformItemSizes(true);
   job_list_->setMinimumWidth(86);
   job_list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-  job_list_->setMinimumHeight(52);
+  job_list_->setMinimumHeight(70);
   auto* show_job_button = make_button("Show Job", group);
   auto_job_ = new QCheckBox(QStringLiteral("Auto show"), group);
   auto_job_->setObjectName(QStringLiteral("auto_show_job"));
@@ -510,6 +510,8 @@ void ScheduleEditor::job_clicked() {
   }
   stored_route_ = kLoadingMark;
   route_changed();
+  // Its line stands out where the sequence shown holds it.
+  select_sequence_line(label("Job_", job));
 }
 
 void ScheduleEditor::route_changed() {

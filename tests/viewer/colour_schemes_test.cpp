@@ -304,6 +304,19 @@ TEST(ColourFilePlaces, AnUnwritableProgramFolderSendsTheFileToTheUserFolder) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+TEST(ColourFilePlaces, APipeInPlaceOfTheFileIsNeitherReadNorWritten) {
+  testing::TempDir dir;
+  testing::ScriptedUi ui;
+  dir.pipe("chart_colors.cl");
+  const ColourFilePlace place = colour_file_place(dir.file(""), dir.file("user"));
+  EXPECT_TRUE(place.per_user);
+  EXPECT_FALSE(read_colour_file(place).has_value());  // refused without blocking
+  ASSERT_TRUE(write_colour_file(place, "night" + kDefaults + "\n", ui));
+  EXPECT_EQ(file_text(dir.file("user") + "/chart_colors.cl"), "night" + kDefaults + "\n");
+  EXPECT_EQ(std::filesystem::status(dir.file("chart_colors.cl")).type(),
+            std::filesystem::file_type::fifo);
+}
+
 TEST(ColourFilePlaces, NoWritableFolderIsReportedInsteadOfLosingTheSchemesSilently) {
   testing::TempDir dir;
   testing::ScriptedUi ui;

@@ -202,6 +202,7 @@ void ResultsWindow::build_editor_panel() {
   release_ = make_button("Release Schedule", panel);
 
   auto* top = new QGridLayout;
+  top->setVerticalSpacing(3);
   top->addWidget(modify, 0, 0);
   top->addWidget(close, 0, 1);
   top->addWidget(save_changes_, 1, 0);
@@ -217,7 +218,6 @@ void ResultsWindow::build_editor_panel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
-  top->setVerticalSpacing(3);
   layout->addLayout(top);
   layout->addWidget(sequence_group_, 1);
   layout->addWidget(assignment_group_, 1);

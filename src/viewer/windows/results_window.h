@@ -1,7 +1,8 @@
 // The results window "Schedule Performance ": the current schedule's
 // figures, its Gantt charts, utilisation chart and "EF Formula" page, the
-// editor panel with saving, undo, export, import and release, and the
-// question on closing with unsaved changes. It shows the process-wide
+// editor panel with saving, undo (also Ctrl+Z, Ctrl+Y), export, import and
+// release and the manual editor (ScheduleEditor), and the question on
+// closing with unsaved changes. It shows the process-wide
 // current schedule; while shown it owns a saved copy of it and an undo list.
 // Created once at start; shown by the scheduler (and the windows that build
 // or reschedule a schedule) through show_results or show_modal.

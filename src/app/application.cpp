@@ -15,6 +15,7 @@
 #include "search/windows/progress_window.h"
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
+#include "viewer/windows/colors_dialog.h"
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/results_window.h"
 
@@ -75,6 +76,7 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
     if (more->isVisible()) more->close();
   });
   windows_.about = new AboutBox(parent);
+  windows_.colors = new ColorsDialog(chart_colours_, state_, *ui_, parent);
   ui_->attach(windows_, state_);
 }
 

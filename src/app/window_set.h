@@ -19,6 +19,7 @@ class ProblemGeneratorWindow;
 class ReschedulerWindow;
 class MoreObjectiveFunctionsWindow;
 class AboutBox;
+class ColorsDialog;
 
 struct WindowSet {
   QMainWindow* main = nullptr;
@@ -35,6 +36,7 @@ struct WindowSet {
   ReschedulerWindow* rescheduler = nullptr;
   MoreObjectiveFunctionsWindow* more_objectives = nullptr;
   AboutBox* about = nullptr;
+  ColorsDialog* colors = nullptr;
 };
 
 }  // namespace vema

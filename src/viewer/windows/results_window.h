@@ -1,7 +1,8 @@
 // The results window "Schedule Performance ": the current schedule's
 // figures, its Gantt charts, utilisation chart and "EF Formula" page, the
-// editor panel with saving, undo, export, import and release, and the
-// question on closing with unsaved changes. It shows the process-wide
+// editor panel with saving, undo (also Ctrl+Z, Ctrl+Y), export, import and
+// release and the manual editor (ScheduleEditor), and the question on
+// closing with unsaved changes. It shows the process-wide
 // current schedule; while shown it owns a saved copy of it and an undo list.
 // Created once at start; shown by the scheduler (and the windows that build
 // or reschedule a schedule) through show_results or show_modal.
@@ -15,12 +16,14 @@
 #include "app/window_set.h"
 #include "reschedule/plan_comparison.h"
 #include "viewer/chart_colours.h"
+#include "viewer/gantt_chart.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
@@ -29,6 +32,7 @@ namespace vema {
 class GanttPage;
 class PlanComparisonPage;
 class ProcessingWindow;
+class ScheduleEditor;
 class Problem;
 class ProcessState;
 class SCH;
@@ -107,6 +111,11 @@ class ResultsWindow : public QWidget {
   bool diagnostics_on() const;
   // The message shown first while "Show Messages" is ticked.
   void diagnostic(const char* text);
+  // Switches to a Gantt page, ticks exactly the given objects of its list
+  // and redraws it.
+  void show_only(ChartPage page, const Selection& ticks);
+  // The manual editor over the editor panel.
+  ScheduleEditor* editor() const { return editor_; }
 
   // For tests.
   QPushButton* button(const QString& text) const;
@@ -167,7 +176,7 @@ class ResultsWindow : public QWidget {
   const SHOP* snapshot_ = nullptr;
   bool showing_ = false;  // the show sequence ran and the window has not closed since
 
-  QWidget* left_column_ = nullptr;
+  QScrollArea* left_column_ = nullptr;
   QWidget* figures_panel_ = nullptr;
   QWidget* editor_panel_ = nullptr;
   QWidget* chart_panel_ = nullptr;
@@ -200,6 +209,7 @@ class ResultsWindow : public QWidget {
   PlanComparisonPage* plans_ = nullptr;
   bool has_plans_ = false;
   ProcessingWindow* processing_ = nullptr;
+  ScheduleEditor* editor_ = nullptr;
 
   std::vector<QWidget*> scheduling_only_;
   std::vector<QWidget*> scheduling_selectors_;

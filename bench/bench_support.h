@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -54,12 +56,13 @@ inline std::string temp_log_path(const std::string& name) {
 // The problem generator's "Basic Method" with its default parameters (10
 // machine groups of about 12 machines with 10 calendar intervals each, 4
 // setup types, about 40 orders of each of the 10 execution types with about
-// 10 jobs of size about 200) from a fixed seed, written as an input file and
-// read back as the scheduler loads it.
+// 10 jobs of size about 200) from seed 7 (`vema generate --seed 7`: 118
+// machines, 372 orders, 3761 jobs), written as an input file and read back
+// as the scheduler loads it.
 inline Problem default_size_problem() {
   FixedClock clock;
   Random rng(clock);
-  rng.set_fixed_seed(20240611);
+  rng.set_fixed_seed(7);
   const GeneratedProblem generated =
       generate_problem(GeneratorParameters{}, GenerationMethod::kBasic, rng);
   std::istringstream in(input_file_text(generated));
@@ -103,6 +106,35 @@ inline OBJ_VALUE timed_chart_schedule(Problem& problem, SCH& schedule, uint64_t 
   values.n_jobs = problem.N_Job;
   values.n_machines = problem.N_Machine;
   return values;
+}
+
+// Processor time of the calling thread in seconds: other work on the machine
+// does not count.
+inline double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Processor time of the whole process (every thread) in seconds.
+inline double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Forgets the peak resident memory so far, so that peak_rss_mb measures
+// what follows (Linux; without it the peak is that of the whole process).
+inline void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Peak resident memory in MB since the last reset_peak_rss.
+inline double peak_rss_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return -1;
 }
 
 }  // namespace vema::bench

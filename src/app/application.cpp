@@ -5,13 +5,17 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "generator/windows/problem_generator_window.h"
 #include "problem/windows/input_check_window.h"
 #include "problem/windows/input_data_window.h"
+#include "reschedule/windows/more_objective_functions_window.h"
+#include "reschedule/windows/rescheduler_window.h"
 #include "search/windows/initializing_window.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/progress_window.h"
 #include "search/windows/scheduler_window.h"
 #include "search/windows/searching_operators_window.h"
+#include "viewer/windows/colors_dialog.h"
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/results_window.h"
 
@@ -59,7 +63,20 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   windows_.initializing = new InitializingWindow(problem_, state_, *ui_, rng_, parent);
   // A generated starting schedule is shown in the results window.
   windows_.initializing->set_show_results([results = windows_.results] { results->show_modal(); });
+  windows_.generator = new ProblemGeneratorWindow(state_, *ui_, rng_, parent);
+  windows_.rescheduler = new ReschedulerWindow(problem_, state_, *ui_, rng_, windows_, parent);
+  windows_.more_objectives = new MoreObjectiveFunctionsWindow(state_.priorities, parent);
+  // "More" of the "Objective functions" window opens the deviation
+  // priorities; closing the former closes the latter.
+  ObjectiveFunctionsWindow* objectives = windows_.objectives;
+  MoreObjectiveFunctionsWindow* more = windows_.more_objectives;
+  QObject::connect(objectives, &ObjectiveFunctionsWindow::more_requested, more,
+                   [objectives, more] { more->show_from(objectives); });
+  QObject::connect(objectives, &ObjectiveFunctionsWindow::closed, more, [more] {
+    if (more->isVisible()) more->close();
+  });
   windows_.about = new AboutBox(parent);
+  windows_.colors = new ColorsDialog(chart_colours_, state_, *ui_, parent);
   ui_->attach(windows_, state_);
 }
 

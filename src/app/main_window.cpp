@@ -2,10 +2,13 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "app/about_box.h"
 #include "app/modal.h"
 #include "app/windows_ui.h"
+#include "generator/windows/problem_generator_window.h"
+#include "reschedule/windows/rescheduler_window.h"
 #include "search/process_state.h"
 #include "search/windows/scheduler_window.h"
 
@@ -27,17 +30,30 @@ MainWindow::MainWindow(const WindowSet& windows, ProcessState& state, WindowsUi&
   help->addAction(QStringLiteral("&About ..."), this, &MainWindow::open_about);
 }
 
-void MainWindow::open_scheduler() {
+void MainWindow::open_scheduler() { open_scheduler_loading(std::nullopt); }
+
+void MainWindow::open_scheduler_loading(const std::optional<std::string>& file) {
   SchedulerWindow* w = windows_.scheduler;
   if (w == nullptr || w->isVisible()) return;
   w->setWindowTitle(QStringLiteral("Production Scheduler"));
+  // The file is loaded once the window is up, as its own button would.
+  if (file) QTimer::singleShot(0, w, [w, path = *file] { w->load_file(path); });
   show_modal(w, this);
 }
 
-void MainWindow::open_rescheduler() { ui_.message("The rescheduler window is not available yet."); }
+void MainWindow::open_rescheduler() {
+  ReschedulerWindow* w = windows_.rescheduler;
+  if (w == nullptr || w->isVisible()) return;
+  w->setWindowTitle(QStringLiteral("Production Rescheduler"));
+  show_modal(w, this);
+}
 
 void MainWindow::open_generator() {
-  ui_.message("The problem generator window is not available yet.");
+  ProblemGeneratorWindow* w = windows_.generator;
+  if (w == nullptr || w->isVisible()) return;
+  show_modal(w, this);
+  // "Generate and load" closed the generator: on to the scheduler window.
+  if (std::optional<std::string> file = w->take_file_to_load()) open_scheduler_loading(file);
 }
 
 void MainWindow::open_about() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <optional>
+#include <string>
 
 #include "app/window_set.h"
 
@@ -28,6 +30,9 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The scheduler window, loading the file first when one is given.
+  void open_scheduler_loading(const std::optional<std::string>& file);
+
   const WindowSet& windows_;
   ProcessState& state_;
   WindowsUi& ui_;

@@ -15,7 +15,11 @@ class SearchingOperatorsWindow;
 class InputCheckWindow;
 class InputDataWindow;
 class InitializingWindow;
+class ProblemGeneratorWindow;
+class ReschedulerWindow;
+class MoreObjectiveFunctionsWindow;
 class AboutBox;
+class ColorsDialog;
 
 struct WindowSet {
   QMainWindow* main = nullptr;
@@ -28,7 +32,11 @@ struct WindowSet {
   InputCheckWindow* input_check = nullptr;
   InputDataWindow* input_data = nullptr;
   InitializingWindow* initializing = nullptr;
+  ProblemGeneratorWindow* generator = nullptr;
+  ReschedulerWindow* rescheduler = nullptr;
+  MoreObjectiveFunctionsWindow* more_objectives = nullptr;
   AboutBox* about = nullptr;
+  ColorsDialog* colors = nullptr;
 };
 
 }  // namespace vema

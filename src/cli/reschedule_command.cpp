@@ -319,10 +319,8 @@ void add_reschedule_command(CLI::App& app) {
       "search a new schedule for the rest");
   o->command = s;
   s->add_option("PLAN", o->plan, "Released schedule file (.rsf) with its shop data")->required();
-  add_number_option(
-      *s, "--freeze", o->freeze, "Freeze time [0 - 9999]",
-      {0, kMaxFreezeTime,
-       " The value of the Freeze time field is out of the range! It must be in [0 - 9999]."})
+  add_number_option(*s, "--freeze", o->freeze, "Freeze time [0 - 9999]",
+                    {0, kMaxFreezeTime, kFreezeTimeMessage})
       ->default_str("")
       ->required();
   s->add_option("--order", o->order,

@@ -8,6 +8,20 @@
 
 namespace vema {
 
+// The values a field accepts, both ends included.
+struct IntRange {
+  int min = 0;
+  int max = 0;
+  bool contains(int value) const { return value >= min && value <= max; }
+};
+
+// A value refused when the planner leaves a field: the message to show and
+// the text the field gets.
+struct FieldRefusal {
+  std::string message;
+  std::string text_after;
+};
+
 // A field text as a number: digits 0-9 only, else -1 (also for an empty text
 // and for digits beyond the int range).
 int field_text_value(const std::string& text);

@@ -73,12 +73,6 @@ enum class GeneratorField {
 };
 inline constexpr int kGeneratorFieldCount = 24;
 
-struct IntRange {
-  int min = 0;
-  int max = 0;
-  bool contains(int value) const { return value >= min && value <= max; }
-};
-
 // How one field is labelled, named on the command line and checked.
 struct GeneratorFieldRule {
   GeneratorField field;
@@ -102,12 +96,6 @@ std::string default_field_text(GeneratorField field);
 // the text itself or "" when it holds a non-digit or a value outside the
 // typing range. Fields without a typing range keep any text.
 std::string typed_field_text(GeneratorField field, const std::string& text);
-
-// A refused value: the message to show and the text the field gets.
-struct FieldRefusal {
-  std::string message;
-  std::string text_after;
-};
 
 // The check when a field is left; no value when the text is accepted.
 std::optional<FieldRefusal> check_field_on_leaving(GeneratorField field, const std::string& text);

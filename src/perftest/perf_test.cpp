@@ -207,12 +207,14 @@ void first_stages(PerfTestIteration& it, SearchSolution& s, Problem& problem, Ra
   evaluate_into(s, problem, it.heur);
 }
 
-// The search stage of an iteration, from the heuristic's solution s.
+// The search stage of an iteration, from the heuristic's solution s, in the
+// tables of the scratch.
 void search_stage(PerfTestIteration& it, SearchSolution& s, const RunParameters& p,
-                  Problem& problem, ProcessState& state, UserInterface& ui, Random& rng) {
+                  Problem& problem, ProcessState& state, UserInterface& ui, Random& rng,
+                  SearchScratch& scratch) {
   const OneSearchResult r =
       run_one_search(p.steps, p.loops_per_step, p.min_loop, p.max_steps_without_improvement, s,
-                     problem, state, ui, rng);
+                     problem, state, ui, rng, &scratch);
   it.search = r.values;
   it.run_time = r.elapsed;
   it.best_step = r.best_step;
@@ -224,6 +226,9 @@ void search_stage(PerfTestIteration& it, SearchSolution& s, const RunParameters&
 bool run_sequential(int iterations, const RunParameters& p, TestRecord& rec, Problem& problem,
                     ProcessState& state, UserInterface& ui, Random& rng) {
   RunStatus& st = state.status;
+  // Every iteration fills the one solution anew and searches in the same tables.
+  SearchSolution s(problem);
+  SearchScratch scratch;
   for (int i = 1; i <= iterations; ++i) {
     rec.iteration_head(i);
     if (state.stop_requested && confirm_stop(state, ui)) return true;
@@ -231,10 +236,9 @@ bool run_sequential(int iterations, const RunParameters& p, TestRecord& rec, Pro
     ui.run_progress(RunEvent::kStep, st);
     ui.process_events();
     PerfTestIteration it;
-    SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
     first_stages(it, s, problem, rng);
     rec.add_first_stages(it);
-    search_stage(it, s, p, problem, state, ui, rng);
+    search_stage(it, s, p, problem, state, ui, rng, scratch);
     rec.add_search(it);
   }
   return false;
@@ -282,6 +286,9 @@ void work(ParallelResults& shared, int iterations, uint64_t run_seed, const RunP
           Problem& problem, ProcessState& state, const Clock& clock) {
   try {
     WorkerUi ui(shared.cancel, state);
+    // The worker's iterations fill one solution anew and search in the same tables.
+    SearchSolution s(problem);
+    SearchScratch scratch;
     while (!shared.cancel.load()) {
       const int i = shared.next.fetch_add(1);
       if (i > iterations) break;
@@ -289,9 +296,8 @@ void work(ParallelResults& shared, int iterations, uint64_t run_seed, const RunP
       rng.set_fixed_seed(perf_test_iteration_seed(run_seed, i));
       rng.seed_from_clock();
       PerfTestIteration it;
-      SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
       first_stages(it, s, problem, rng);
-      search_stage(it, s, p, problem, state, ui, rng);
+      search_stage(it, s, p, problem, state, ui, rng, scratch);
       // A search cut short by a confirmed stop is no result.
       if (shared.cancel.load()) break;
       {
@@ -352,6 +358,7 @@ bool run_parallel(int iterations, int threads, const RunParameters& p, TestRecor
     s.priorities = state.priorities;
     s.operator_priority = state.operator_priority;
     s.run = state.run;
+    s.engine = state.engine;
   }
   const Clock& clock = rng.clock();
   bool stopped = false;

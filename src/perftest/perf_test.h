@@ -15,7 +15,7 @@
 #include "common/random.h"
 #include "common/user_interface.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/process_state.h"
 
 namespace vema {

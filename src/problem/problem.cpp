@@ -1,5 +1,7 @@
 #include "problem/problem.h"
 
+#include <algorithm>
+
 namespace vema {
 
 void Problem::release_problem() {
@@ -119,9 +121,33 @@ void Problem::derive_jobs() {
   }
 }
 
+std::vector<int64_t> Problem::possible_tasks() const {
+  std::vector<int64_t> room(static_cast<size_t>(std::max(N_Machine, 0)) + 1, 0);
+  std::vector<int> seen(room.size(), 0);
+  int stamp = 0;
+  for (int o = 1; o <= N_Order && static_cast<size_t>(o) < Orders.size(); ++o) {
+    const ORDER& order = Orders[o];
+    for (int g = 1; g <= kGroups; ++g) {
+      const CountedList& allowed = order.allowed_machines[g];
+      if (allowed.empty()) continue;
+      ++stamp;
+      for (int i = 1; i <= allowed[0]; ++i) {
+        const int m = allowed[i];
+        if (m < 1 || m > N_Machine || seen[m] == stamp) continue;
+        seen[m] = stamp;
+        room[m] += order.NJob;
+      }
+    }
+  }
+  return room;
+}
+
 void Problem::derive_assignment_workspace() {
-  M_wload.assign(static_cast<size_t>(N_Machine) + 1,
-                 CountedList(static_cast<size_t>(N_Job) + 1, 0));
+  const std::vector<int64_t> room = possible_tasks();
+  M_wload.assign(static_cast<size_t>(N_Machine) + 1, CountedList(1, 0));
+  for (int m = 1; m <= N_Machine; ++m) {
+    M_wload[m].assign(static_cast<size_t>(std::min<int64_t>(room[m], N_Job)) + 1, 0);
+  }
   J_A.assign(static_cast<size_t>(N_Job) + 1, JobAssignment{});
 }
 

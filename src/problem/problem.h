@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ class Problem {
   std::vector<CountedList> orders_of_type;
   // J_A[j], j = 0..N_Job: route and machines of job j.
   std::vector<JobAssignment> J_A;
-  // M_wload[m], m = 0..N_Machine: counted list of jobs on machine m, room for N_Job.
+  // M_wload[m], m = 0..N_Machine: counted list of jobs on machine m, with
+  // room for the tasks the orders may place there (possible_tasks); grown
+  // by whoever writes a longer sequence.
   std::vector<CountedList> M_wload;
 
   bool first_run = false;
@@ -49,6 +52,11 @@ class Problem {
   // allowed machines, feasible routes, orders per type, jobs, assignment
   // workspace. Needs Machines and Orders read from the input.
   void derive();
+
+  // For machines 0..N_Machine, the most tasks the orders may place on it:
+  // every job of an order that names the machine, once for each machine
+  // group it names it for (a machine named twice for one group counts once).
+  std::vector<int64_t> possible_tasks() const;
 
   // The individual derivations (derive() runs them in this order).
   void derive_machine_groups();

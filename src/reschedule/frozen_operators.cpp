@@ -40,7 +40,7 @@ bool change_job_frozen(SearchSolution& s, int job, const Problem& problem,
   if (open == nullptr || open->feasible_routes[0] < 1) return false;
   remove_job(s, job);
   const int route = open->feasible_routes[rng.mod(open->feasible_routes[0]) + 1];
-  s.assignment(job)[0] = route;
+  s.set_route(job, route);
   const SearchSolution& r = freeze.reference;
   for (int l = 1, k = route_length(route); l <= k; ++l) {
     const std::vector<int>& machines = open->group_machines[R_MG_ex[route][l]];
@@ -82,34 +82,11 @@ int pick_late_job_frozen(SearchSolution& w, Problem& problem, const FreezeContex
   return draw_late_job(w, problem, values, rng);
 }
 
-namespace {
-
-// The building blocks of the rescheduling search.
-struct FrozenBlocks {
-  Problem& problem;
-  const FreezeContext& freeze;
-  OBJ_VALUE& values;
-  Random& rng;
-  OperatorWorkspace& workspace;
-
-  void change_order(SearchSolution& w, int order) {
-    change_order_frozen(w, order, problem, freeze, rng);
-  }
-  void change_job(SearchSolution& w, int job) { change_job_frozen(w, job, problem, freeze, rng); }
-  int pick_late_job(SearchSolution& w) {
-    return pick_late_job_frozen(w, problem, freeze, values, rng);
-  }
-  bool do_pi(SearchSolution& w, int machine) {
-    return do_pi_frozen(w, machine, problem, rng, workspace);
-  }
-};
-
-}  // namespace
-
 bool apply_frozen_operator(int k, SearchSolution& w, Problem& problem, const FreezeContext& freeze,
                            OBJ_VALUE& values, Random& rng, OperatorWorkspace& workspace) {
-  FrozenBlocks blocks{problem, freeze, values, rng, workspace};
-  return apply_operator_with(k, w, problem, rng, blocks);
+  return apply_frozen_operator_picking(
+      k, w, problem, freeze, rng, workspace,
+      [&](SearchSolution& s) { return pick_late_job_frozen(s, problem, freeze, values, rng); });
 }
 
 }  // namespace vema

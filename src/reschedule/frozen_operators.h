@@ -6,9 +6,11 @@
 // the reference solution.
 #pragma once
 
+#include <type_traits>
+
 #include "common/random.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/operators.h"
 #include "search/search_solution.h"
 
@@ -52,9 +54,39 @@ bool do_pi_frozen(SearchSolution& s, int machine, const Problem& problem, Random
 int pick_late_job_frozen(SearchSolution& w, Problem& problem, const FreezeContext& freeze,
                          OBJ_VALUE& values, Random& rng);
 
+// The building blocks of the rescheduling search; pick(w) is the late-job
+// pick.
+template <class Pick>
+struct FrozenBlocks {
+  const Problem& problem;
+  const FreezeContext& freeze;
+  Random& rng;
+  OperatorWorkspace& workspace;
+  Pick& pick;
+
+  void change_order(SearchSolution& w, int order) {
+    change_order_frozen(w, order, problem, freeze, rng);
+  }
+  void change_job(SearchSolution& w, int job) { change_job_frozen(w, job, problem, freeze, rng); }
+  int pick_late_job(SearchSolution& w) { return pick(w); }
+  bool do_pi(SearchSolution& w, int machine) {
+    return do_pi_frozen(w, machine, problem, rng, workspace);
+  }
+};
+
 // Applies operator k (1..5) to the working solution with the frozen-aware
-// blocks. False when the neighbour is dropped (N3 on a machine with fewer
-// than two unfrozen tasks).
+// blocks, the late jobs of N2..N4 picked by pick(w). False when the
+// neighbour is dropped (N3 on a machine with fewer than two unfrozen tasks).
+template <class Pick>
+bool apply_frozen_operator_picking(int k, SearchSolution& w, const Problem& problem,
+                                   const FreezeContext& freeze, Random& rng,
+                                   OperatorWorkspace& workspace, Pick&& pick) {
+  FrozenBlocks<std::remove_reference_t<Pick>> blocks{problem, freeze, rng, workspace, pick};
+  return apply_operator_with(k, w, problem, rng, blocks);
+}
+
+// apply_frozen_operator_picking with the pick that times w with the freeze
+// (pick_late_job_frozen).
 bool apply_frozen_operator(int k, SearchSolution& w, Problem& problem, const FreezeContext& freeze,
                            OBJ_VALUE& values, Random& rng, OperatorWorkspace& workspace);
 

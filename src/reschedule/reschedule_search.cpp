@@ -175,14 +175,21 @@ struct FrozenMoves {
   const FreezeContext& freeze;
   const RescheduleStart& start;
   int freeze_time = 0;
+  FrozenReference reference;
 
-  bool apply(int k, SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random& rng,
-             OperatorWorkspace& workspace) const {
-    return apply_frozen_operator(k, w, problem, freeze, values, rng, workspace);
+  template <class Pick>
+  bool apply(int k, SearchSolution& w, const Problem& problem, Random& rng,
+             OperatorWorkspace& workspace, Pick&& pick) const {
+    return apply_frozen_operator_picking(k, w, problem, freeze, rng, workspace,
+                                         std::forward<Pick>(pick));
+  }
+  int pick_late_job(SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random& rng) const {
+    return pick_late_job_frozen(w, problem, freeze, values, rng);
   }
   void evaluate(SearchSolution& w, Problem& problem, OBJ_VALUE& values) const {
     evaluate_rescheduled(w, values, problem, start, freeze_time);
   }
+  const FrozenReference* frozen() const { return &reference; }
 };
 
 void write_reschedule_head(std::ostream& out, const Problem& problem, FreezeOrder order) {
@@ -247,10 +254,13 @@ int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& reschedul
   out << "\n\n Objective values of the initial schedule:\n";
   write_values_listing(out, start.values);
   out << '\n';
+  st.initial_values = start.values;
 
   const FreezeContext freeze{start.reference, freeze_time};
-  TabuRun<FrozenMoves> run(FrozenMoves{freeze, start, freeze_time}, std::move(start.initial),
-                           start.values, problem.N_Job);
+  const FrozenReference reference{&start.reference, freeze_time, &start.reference_shop->orders,
+                                  &start.reference_shop->jobs, &start.reference_setups};
+  TabuRun<FrozenMoves> run(FrozenMoves{freeze, start, freeze_time, reference},
+                           std::move(start.initial), start.values, problem, state.engine);
   const int64_t seconds = run_interactive_steps(run, rules, problem, state, ui, rng);
 
   evaluate_rescheduled(run.best, run.neighbour_values, problem, start, freeze_time);

@@ -12,7 +12,7 @@
 #include "problem/problem.h"
 #include "reschedule/rescheduler.h"
 #include "reschedule/shop.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/process_state.h"
 #include "search/search_solution.h"
 

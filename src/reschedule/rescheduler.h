@@ -30,8 +30,11 @@ inline constexpr FreezeOrder kDefaultFreezeOrder = FreezeOrder::kModifyThenFreez
 inline constexpr const char* kReleasedScheduleFilter =
     "Released schedule files (*.rsf)|*.rsf;*.RSF";
 
-// The "Freeze time:" field's range.
+// The "Freeze time:" field's range and the message refusing a value outside
+// it.
 inline constexpr int kMaxFreezeTime = 9999;
+inline constexpr const char* kFreezeTimeMessage =
+    " The value of the Freeze time field is out of the range! It must be in [0 - 9999].";
 
 class Rescheduler {
  public:

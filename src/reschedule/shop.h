@@ -11,8 +11,8 @@
 
 #include "problem/problem.h"
 #include "reschedule/freeze_job.h"
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
-#include "search/obj_value.h"
 #include "search/search_solution.h"
 
 namespace vema {

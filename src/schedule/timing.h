@@ -1,20 +1,23 @@
 // Timing of a linked schedule and its objective values.
 #pragma once
 
+#include <cstddef>
+
 #include "problem/problem.h"
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
 #include "schedule/timing_rules.h"
-#include "search/obj_value.h"
 
 namespace vema {
 
 // Per-machine, per-position timing of a search solution, used as the frozen
 // reference by evaluate_with_freeze: record (m, k) for machine m, position k.
+// Points into the solution's tables, which must outlive it.
 struct TimingView {
   const TimingRecord* records = nullptr;
-  int stride = 0;  // records per machine
+  const size_t* rows = nullptr;  // machine m's records start at rows[m]
   const TimingRecord& at(int machine, int position) const {
-    return records[static_cast<size_t>(machine) * stride + position];
+    return records[rows[machine] + static_cast<size_t>(position)];
   }
 };
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "problem/records.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 
 namespace vema {
 

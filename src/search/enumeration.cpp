@@ -71,7 +71,7 @@ void set_combination(SearchSolution& s, const Problem& problem, int job, int64_t
       machines[l] = allowed[static_cast<size_t>(rest % allowed[0]) + 1];
       rest /= allowed[0];
     }
-    s.assignment(job)[0] = route;
+    s.set_route(job, route);
     for (int l = 1; l <= n; ++l) s.append_job(job, l, machines[l]);
     return;
   }
@@ -206,6 +206,7 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
       ui.process_events();
 
       for (int m = reorder_from; m <= M; ++m) {
+        working.touch_machine(m);
         const int* from_seq = base.sequence(m);
         const int* from_steps = base.step_at(m);
         int* seq = working.sequence(m);

@@ -26,6 +26,7 @@ int choose_operator(int n, const int* p, Random& rng) {
 }
 
 void remove_job(SearchSolution& s, int job) {
+  s.touch_job(job);
   int* a = s.assignment(job);
   int* pos = s.position_of(job);
   const int k = route_length(a[0]);
@@ -36,6 +37,7 @@ void remove_job(SearchSolution& s, int job) {
     a[l] = 0;
     pos[l] = 0;
     if (m < 1 || p < 1) continue;
+    s.touch_machine(m);
     int* seq = s.sequence(m);
     int* step = s.step_at(m);
     const int n = seq[0];
@@ -64,7 +66,7 @@ void copy_job_assignment(SearchSolution& s, int from_job, int to_job) {
   remove_job(s, to_job);
   const int* a = s.assignment(from_job);
   const int route = a[0];
-  s.assignment(to_job)[0] = route;
+  s.set_route(to_job, route);
   const int k = route_length(route);
   for (int l = 1; l <= k; ++l) s.insert_job_at(to_job, l, a[l], s.position_of(from_job)[l]);
 }
@@ -78,10 +80,11 @@ void change_order(SearchSolution& s, int order, const Problem& problem, Random& 
 
 bool do_pi(SearchSolution& s, int machine, Random& rng, OperatorWorkspace& workspace,
            int first_free) {
+  const int u = s.sequence(machine)[0] - first_free;
+  if (u < 2) return false;
+  s.touch_machine(machine);
   int* seq = s.sequence(machine);
   int* step = s.step_at(machine);
-  const int u = seq[0] - first_free;
-  if (u < 2) return false;
   const int c = rng.mod(u) + 1;
   // The free positions not drawn yet, in increasing order; the drawn ones
   // are collected at the end of the same buffer (q1 at index u, q2 at u-1,
@@ -129,27 +132,11 @@ int pick_late_job(SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random
   return draw_late_job(w, problem, values, rng);
 }
 
-namespace {
-
-// The building blocks of the plain search.
-struct PlainBlocks {
-  Problem& problem;
-  OBJ_VALUE& values;
-  Random& rng;
-  OperatorWorkspace& workspace;
-
-  void change_order(SearchSolution& w, int order) { vema::change_order(w, order, problem, rng); }
-  void change_job(SearchSolution& w, int job) { vema::change_job(w, job, problem, rng); }
-  int pick_late_job(SearchSolution& w) { return vema::pick_late_job(w, problem, values, rng); }
-  bool do_pi(SearchSolution& w, int machine) { return vema::do_pi(w, machine, rng, workspace); }
-};
-
-}  // namespace
-
 bool apply_operator(int k, SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random& rng,
                     OperatorWorkspace& workspace) {
-  PlainBlocks blocks{problem, values, rng, workspace};
-  return apply_operator_with(k, w, problem, rng, blocks);
+  return apply_operator_picking(k, w, problem, rng, workspace, [&](SearchSolution& s) {
+    return pick_late_job(s, problem, values, rng);
+  });
 }
 
 }  // namespace vema

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 #include "common/random.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/search_solution.h"
 
 namespace vema {
@@ -68,7 +69,7 @@ void place_job_random(SearchSolution& s, int job, const Problem& problem, Random
                       Position position) {
   const ORDER& order = problem.Orders[problem.Jobs[job].O_ID];
   const int route = random_route(order, rng);
-  s.assignment(job)[0] = route;
+  s.set_route(job, route);
   for (int l = 1, k = route_length(route); l <= k; ++l) {
     const int m = random_machine(order, R_MG_ex[route][l], rng);
     s.insert_job_at(job, l, m, position(m));
@@ -116,8 +117,31 @@ bool apply_operator_with(int k, SearchSolution& w, const Problem& problem, Rando
   }
 }
 
-// Applies operator k (1..5) to the working solution. Returns false when the
+// The building blocks of the plain search; pick(w) is the late-job pick.
+template <class Pick>
+struct PlainBlocks {
+  const Problem& problem;
+  Random& rng;
+  OperatorWorkspace& workspace;
+  Pick& pick;
+
+  void change_order(SearchSolution& w, int order) { vema::change_order(w, order, problem, rng); }
+  void change_job(SearchSolution& w, int job) { vema::change_job(w, job, problem, rng); }
+  int pick_late_job(SearchSolution& w) { return pick(w); }
+  bool do_pi(SearchSolution& w, int machine) { return vema::do_pi(w, machine, rng, workspace); }
+};
+
+// Applies operator k (1..5) to the working solution, the late jobs of N2..N4
+// picked by pick(w) (w is still unchanged then). Returns false when the
 // neighbour is dropped (N3 whose do_pi found fewer than two jobs).
+template <class Pick>
+bool apply_operator_picking(int k, SearchSolution& w, const Problem& problem, Random& rng,
+                            OperatorWorkspace& workspace, Pick&& pick) {
+  PlainBlocks<std::remove_reference_t<Pick>> blocks{problem, rng, workspace, pick};
+  return apply_operator_with(k, w, problem, rng, blocks);
+}
+
+// apply_operator_picking with the pick that evaluates w (pick_late_job).
 bool apply_operator(int k, SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random& rng,
                     OperatorWorkspace& workspace);
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "schedule/objectives.h"
 #include "schedule/sch.h"
-#include "search/obj_value.h"
 #include "search/operators.h"
 #include "search/search_memory.h"
 
@@ -39,6 +39,16 @@ struct GreedyParameters {
   int look_window = 2;
 };
 
+// How the tabu search runs evaluate their neighbours. The results are the
+// same; the full path and the side-by-side check are kept for the
+// benchmarks and the tests.
+enum class SearchEngine {
+  kIncremental,  // re-time and re-evaluate only what each move changed
+  kFull,         // copy, re-time and re-evaluate the whole solution for every neighbour
+  kChecked,      // incremental, every step checked against a full evaluation; the
+                 // first difference ends the run with std::logic_error
+};
+
 // Which run is going: it decides where the result window puts the log
 // (the "Index" page for the interactive runs, "Average Obj_values" for the
 // batch run and the performance test) and which charts it fills.
@@ -62,6 +72,9 @@ struct RunStatus {
   // shows deviation measures 7 and 8 (late orders), 3 and 4 (late jobs) and
   // 9 and 10 (machine setups) of best_values.
   bool show_rescheduling = false;
+  // A rescheduling run: the values of its starting solution, the released
+  // plan frozen at the freeze time and timed in the changed shop.
+  OBJ_VALUE initial_values;
   OBJ_VALUE best_values;
   OperatorCounters counters;
   // history[1 .. history_count - 1]: the step's best values after each step.
@@ -95,6 +108,7 @@ class ProcessState {
   OperatorPriorities operator_priority = kDefaultOperatorPriorities;
   RunParameters run;
   GreedyParameters greedy;
+  SearchEngine engine = SearchEngine::kIncremental;
   RunStatus status;
   bool stop_requested = false;
   // Folder of the program: the run log "__last_run__.txt" goes there.

@@ -1,60 +1,29 @@
 #include "search/run_log.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "common/text_file.h"
+#include "common/user_files.h"
 
 namespace vema {
 
-std::string user_data_folder() {
-  namespace fs = std::filesystem;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    return (fs::path(xdg) / "vema-scheduler").string();
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return (fs::path(home) / ".local" / "share" / "vema-scheduler").string();
-  }
-  return (fs::temp_directory_path() / "vema-scheduler").string();
-}
-
-namespace {
-
-std::string program_log_path(const std::string& program_folder) {
-  return (std::filesystem::path(program_folder.empty() ? "." : program_folder) / kRunLogName)
-      .string();
-}
-
-// The per-user log, its folder created when missing.
-std::string fallback_log_path() {
-  const std::filesystem::path folder = user_data_folder();
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return (folder / kRunLogName).string();
-}
-
-}  // namespace
-
 std::string run_log_path(const std::string& log_file, const std::string& program_folder,
                          std::string* error) {
-  std::string path = log_file.empty() ? program_log_path(program_folder) : log_file;
-  FileResult writable = check_write_target(path);
-  if (!writable && log_file.empty()) {
-    path = fallback_log_path();
-    writable = check_write_target(path);
+  if (log_file.empty()) {
+    return program_or_user_file(program_folder, kRunLogName, user_data_folder(), error);
   }
-  if (writable) return path;
-  if (error != nullptr) *error = cannot_write_message(path, writable.reason);
+  const FileResult writable = check_write_target(log_file);
+  if (writable) return log_file;
+  if (error != nullptr) *error = cannot_write_message(log_file, writable.reason);
   return {};
 }
 
 bool RunLog::open(const std::string& program_folder, UserInterface& ui, std::string& announced) {
   path_ = run_log_path("", program_folder, &error_);
   if (path_.empty()) return false;
-  if (path_ != program_log_path(program_folder) && announced != path_) {
+  if (path_ != program_file(program_folder, kRunLogName) && announced != path_) {
     announced = path_;
     ui.message("The program folder is not writable; the run log is written to " + path_);
   }

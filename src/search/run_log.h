@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "common/user_files.h"
 #include "common/user_interface.h"
 #include "problem/problem.h"
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 #include "search/operators.h"
 #include "search/process_state.h"
 
@@ -78,8 +79,5 @@ void write_objective_priorities(std::ostream& out, const Priorities& p);
 std::string elapsed_time_text(double seconds);
 // The batch log's run time: "35s" or "1min 1s".
 std::string batch_time_text(double seconds);
-// The per-user folder for the log ($XDG_DATA_HOME/vema-scheduler or
-// ~/.local/share/vema-scheduler).
-std::string user_data_folder();
 
 }  // namespace vema

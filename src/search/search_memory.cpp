@@ -39,7 +39,9 @@ std::uint64_t search_memory_bytes(const Problem& problem, int tabu_size, int sea
       sizeof(TABU) +
       (static_cast<std::uint64_t>(problem.N_Machine) + most_tasks(problem)) * sizeof(int);
   const std::uint64_t per_search =
-      static_cast<std::uint64_t>(std::max(solutions, 0)) * SearchSolution::table_bytes(problem) +
+      static_cast<std::uint64_t>(std::max(solutions, 0)) *
+          SearchSolution::estimated_bytes(problem.N_Job, problem.N_Machine,
+                                          static_cast<int64_t>(most_tasks(problem))) +
       static_cast<std::uint64_t>(std::max(tabu_size, 0)) * entry;
   return per_search * static_cast<std::uint64_t>(std::max(searches, 1));
 }

@@ -19,7 +19,8 @@ inline constexpr std::uint64_t kSearchMemoryLimit = std::uint64_t{4} << 30;
 inline constexpr int kSolutionsPerSearch = 5;
 
 // About the bytes `searches` searches over the problem take at most at the
-// same time: per search `solutions` solutions (SearchSolution::table_bytes)
+// same time: per search `solutions` solutions (SearchSolution::estimated_bytes
+// with every job on its longest route)
 // and a full tabu list of tabu_size entries, each holding one solution's
 // machine sequences. A construction without search is one solution and no
 // tabu list.

@@ -5,45 +5,125 @@
 
 namespace vema {
 
+void ChangeSet::resize(int machines, int jobs) {
+  clear();
+  machine_flag_.assign(static_cast<size_t>(machines) + 1, 0);
+  job_flag_.assign(static_cast<size_t>(jobs) + 1, 0);
+  machines_.reserve(static_cast<size_t>(machines));
+  jobs_.reserve(64);
+}
+
+void ChangeSet::add(const ChangeSet& other) {
+  for (int m : other.machines_) machine(m);
+  for (int j : other.jobs_) job(j);
+}
+
+void ChangeSet::clear() {
+  for (int m : machines_) machine_flag_[m] = 0;
+  for (int j : jobs_) job_flag_[j] = 0;
+  machines_.clear();
+  jobs_.clear();
+}
+
+namespace {
+
+// The room a row gets for `count` tasks: some more, so that a search's moves
+// rarely need a larger row.
+int room_for(int count) { return count + std::max(8, count / 2); }
+
+}  // namespace
+
 SearchSolution::SearchSolution(int orders, int jobs, int machines)
     : n_orders_(orders),
       n_jobs_(jobs),
       n_machines_(machines),
-      assignment_(job_cells(jobs), 0),
-      position_of_(job_cells(jobs), 0),
-      sequence_(machine_cells(jobs, machines), 0),
-      step_at_(machine_cells(jobs, machines), 0),
-      timing_(machine_cells(jobs, machines)),
-      job_facts_(static_cast<size_t>(jobs) + 1) {}
-
-std::uint64_t SearchSolution::table_bytes(const Problem& problem) {
-  const int jobs = problem.N_Job;
-  const std::uint64_t per_job = job_cells(jobs) * 2 * sizeof(int);
-  const std::uint64_t per_machine =
-      machine_cells(jobs, problem.N_Machine) * (2 * sizeof(int) + sizeof(TimingRecord));
-  return per_job + per_machine + (static_cast<std::uint64_t>(jobs) + 1) * sizeof(JobFacts);
+      assignment_(static_cast<size_t>(jobs + 1) * 5, 0),
+      position_of_(static_cast<size_t>(jobs + 1) * 5, 0),
+      job_facts_(static_cast<size_t>(jobs) + 1) {
+  lay_out(std::vector<int>(static_cast<size_t>(machines) + 1, 0));
 }
 
-SearchSolution::SearchSolution(int orders, int jobs, int machines,
-                               const std::vector<JobAssignment>& J_A,
-                               const std::vector<CountedList>& M_wload)
-    : SearchSolution(orders, jobs, machines) {
-  for (int j = 1; j <= jobs; ++j) {
+SearchSolution::SearchSolution(const Problem& problem)
+    : SearchSolution(problem.N_Order, problem.N_Job, problem.N_Machine) {}
+
+void SearchSolution::lay_out(const std::vector<int>& counts) {
+  row_.assign(static_cast<size_t>(n_machines_) + 1, 0);
+  capacity_.assign(static_cast<size_t>(n_machines_) + 1, 0);
+  size_t at = 1;  // machine 0 holds nothing but its count
+  for (int m = 1; m <= n_machines_; ++m) {
+    const int count = static_cast<size_t>(m) < counts.size() ? std::max(counts[m], 0) : 0;
+    row_[m] = at;
+    capacity_[m] = room_for(count);
+    at += static_cast<size_t>(capacity_[m]) + 1;
+  }
+  used_ = at;
+  sequence_.assign(at, 0);
+  step_at_.assign(at, 0);
+  timing_.assign(at, TimingRecord{});
+}
+
+void SearchSolution::make_room(int machine, int count) {
+  if (count <= capacity_[machine]) return;
+  const int room = std::max({count, 2 * capacity_[machine], 8});
+  const size_t at = used_;
+  const size_t end = at + static_cast<size_t>(room) + 1;
+  if (end > sequence_.size()) {
+    const size_t size = std::max(end, sequence_.size() * 2);
+    sequence_.resize(size, 0);
+    step_at_.resize(size, 0);
+    timing_.resize(size);
+  }
+  const size_t from = row_[machine];
+  const size_t n = static_cast<size_t>(sequence_[from]) + 1;
+  std::copy_n(sequence_.begin() + static_cast<std::ptrdiff_t>(from), n,
+              sequence_.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy_n(step_at_.begin() + static_cast<std::ptrdiff_t>(from), n,
+              step_at_.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy_n(timing_.begin() + static_cast<std::ptrdiff_t>(from), n,
+              timing_.begin() + static_cast<std::ptrdiff_t>(at));
+  row_[machine] = at;
+  capacity_[machine] = room;
+  used_ = end;
+}
+
+namespace {
+
+// The count of every machine's row in the arrays, for the room a solution
+// built from them needs.
+std::vector<int> counts_of(const std::vector<CountedList>& M_wload, int machines) {
+  std::vector<int> counts(static_cast<size_t>(machines) + 1, 0);
+  for (int m = 1; m <= machines && static_cast<size_t>(m) < M_wload.size(); ++m) {
+    counts[m] = M_wload[m].empty() ? 0 : M_wload[m][0];
+  }
+  return counts;
+}
+
+std::vector<int> counts_of(const SCH& schedule) {
+  std::vector<int> counts(static_cast<size_t>(schedule.n_machines) + 1, 0);
+  if (!schedule.has_arrays()) return counts;
+  for (int m = 1; m <= schedule.n_machines; ++m) {
+    counts[m] = std::min(schedule.machine_count[m], schedule.n_jobs);
+  }
+  return counts;
+}
+
+void fill_from_arrays(SearchSolution& s, const std::vector<JobAssignment>& J_A,
+                      const std::vector<CountedList>& M_wload) {
+  for (int j = 1; j <= s.n_jobs(); ++j) {
     const JobAssignment& row = J_A[j];
-    std::copy_n(row.begin(), route_length(row[0]) + 1, assignment(j));
+    std::copy_n(row.begin(), route_length(row[0]) + 1, s.assignment(j));
   }
-  for (int m = 1; m <= machines; ++m) {
+  for (int m = 1; m <= s.n_machines(); ++m) {
     const CountedList& row = M_wload[m];
-    std::copy_n(row.begin(), row[0] + 1, sequence(m));
+    std::copy_n(row.begin(), row[0] + 1, s.sequence(m));
   }
-  derive_positions();
+  s.derive_positions();
 }
 
-SearchSolution::SearchSolution(const SCH& schedule)
-    : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
+void fill_from_schedule(SearchSolution& s, const SCH& schedule) {
   if (!schedule.has_arrays()) return;
-  for (int j = 1; j <= n_jobs_; ++j) {
-    int* a = assignment(j);
+  for (int j = 1; j <= s.n_jobs(); ++j) {
+    int* a = s.assignment(j);
     a[0] = schedule.job_route[j];
     // The chain is walked from its last task backwards, filling steps k..1.
     int l = route_length(a[0]);
@@ -51,9 +131,9 @@ SearchSolution::SearchSolution(const SCH& schedule)
       a[l--] = t->machine;
     }
   }
-  for (int m = 1; m <= n_machines_; ++m) {
-    int* seq = sequence(m);
-    const int count = std::min(schedule.machine_count[m], n_jobs_);
+  for (int m = 1; m <= s.n_machines(); ++m) {
+    int* seq = s.sequence(m);
+    const int count = std::min(schedule.machine_count[m], s.n_jobs());
     seq[0] = count;
     int p = 0;
     for (const TASK* t = schedule.machine_first[m]; t != nullptr && p < count;
@@ -61,11 +141,30 @@ SearchSolution::SearchSolution(const SCH& schedule)
       seq[++p] = t->job;
     }
   }
-  derive_positions();
+  s.derive_positions();
+}
+
+}  // namespace
+
+SearchSolution::SearchSolution(int orders, int jobs, int machines,
+                               const std::vector<JobAssignment>& J_A,
+                               const std::vector<CountedList>& M_wload)
+    : SearchSolution(orders, jobs, machines) {
+  lay_out(counts_of(M_wload, machines));
+  fill_from_arrays(*this, J_A, M_wload);
+}
+
+SearchSolution::SearchSolution(const SCH& schedule)
+    : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
+  lay_out(counts_of(schedule));
+  fill_from_schedule(*this, schedule);
 }
 
 SearchSolution::SearchSolution(const SearchSolution& other)
     : SearchSolution(other.n_orders_, other.n_jobs_, other.n_machines_) {
+  std::vector<int> counts(static_cast<size_t>(n_machines_) + 1, 0);
+  for (int m = 1; m <= n_machines_; ++m) counts[m] = other.sequence(m)[0];
+  lay_out(counts);
   assign_from(other);
 }
 
@@ -73,7 +172,9 @@ void SearchSolution::assign_from(const SearchSolution& other) {
   if (this == &other) return;
   n_orders_ = other.n_orders_;
   for (int m = 1; m <= n_machines_; ++m) {
-    const size_t n = static_cast<size_t>(other.sequence(m)[0]) + 1;
+    const int count = other.sequence(m)[0];
+    if (count > capacity_[m]) make_room(m, count);
+    const size_t n = static_cast<size_t>(count) + 1;
     std::memcpy(sequence(m), other.sequence(m), n * sizeof(int));
     std::memcpy(step_at(m), other.step_at(m), n * sizeof(int));
   }
@@ -82,6 +183,39 @@ void SearchSolution::assign_from(const SearchSolution& other) {
     std::memcpy(assignment(j), other.assignment(j), k * sizeof(int));
     std::memcpy(position_of(j), other.position_of(j), k * sizeof(int));
   }
+}
+
+void SearchSolution::copy_rows(const SearchSolution& other, const ChangeSet& rows) {
+  for (int j : rows.jobs()) {
+    std::memcpy(assignment(j), other.assignment(j), 5 * sizeof(int));
+    std::memcpy(position_of(j), other.position_of(j), 5 * sizeof(int));
+  }
+  for (int m : rows.machines()) {
+    if (other.sequence(m)[0] > capacity_[m]) make_room(m, other.sequence(m)[0]);
+    const int* from = other.sequence(m);
+    const int* from_steps = other.step_at(m);
+    const size_t n = static_cast<size_t>(from[0]) + 1;
+    std::memcpy(sequence(m), from, n * sizeof(int));
+    std::memcpy(step_at(m), from_steps, n * sizeof(int));
+    for (int p = 1; p <= from[0]; ++p) position_of(from[p])[from_steps[p]] = p;
+  }
+}
+
+size_t SearchSolution::table_bytes() const {
+  return sequence_.capacity() * sizeof(int) + step_at_.capacity() * sizeof(int) +
+         timing_.capacity() * sizeof(TimingRecord) +
+         (assignment_.capacity() + position_of_.capacity()) * sizeof(int) +
+         job_facts_.capacity() * sizeof(JobFacts) +
+         (row_.capacity() + capacity_.capacity()) * sizeof(size_t);
+}
+
+size_t SearchSolution::estimated_bytes(int jobs, int machines, int64_t tasks) {
+  const int64_t per_machine = machines > 0 ? tasks / machines : 0;
+  const int64_t rows =
+      tasks + static_cast<int64_t>(machines) * (std::max<int64_t>(8, per_machine / 2) + 1) + 1;
+  return static_cast<size_t>(rows) * (2 * sizeof(int) + sizeof(TimingRecord)) +
+         (static_cast<size_t>(jobs) + 1) * (10 * sizeof(int) + sizeof(JobFacts)) +
+         (static_cast<size_t>(machines) + 1) * 2 * sizeof(size_t);
 }
 
 void SearchSolution::export_arrays(std::vector<JobAssignment>& J_A,
@@ -96,8 +230,8 @@ void SearchSolution::export_arrays(std::vector<JobAssignment>& J_A,
   }
   for (int m = 1; m <= n_machines_; ++m) {
     CountedList& row = M_wload[m];
-    if (row.size() < static_cast<size_t>(n_jobs_) + 1) row.resize(static_cast<size_t>(n_jobs_) + 1);
     const int* seq = sequence(m);
+    if (row.size() < static_cast<size_t>(seq[0]) + 1) row.resize(static_cast<size_t>(seq[0]) + 1);
     std::copy_n(seq, seq[0] + 1, row.begin());
   }
 }
@@ -141,6 +275,8 @@ void SearchSolution::time_all(const Problem& problem, const TimingView* referenc
       const int* seq = sequence(m);
       const int* steps = step_at(m);
       TimingRecord* rec = timing(m);
+      const TimingRecord* records = timing_.data();
+      const size_t* rows = row_.data();
       const int n = seq[0];
       CalendarCursor cursor;
       TimingRecord prev;
@@ -172,7 +308,7 @@ void SearchSolution::time_all(const Problem& problem, const TimingView* referenc
         c.first_task = start_group || a[1] == m;
         if (!c.first_task) {
           const int l = steps[p];
-          c.route_pred_end = timing_[row(a[l - 1]) + position_of(j)[l - 1]].EndT;
+          c.route_pred_end = records[rows[a[l - 1]] + position_of(j)[l - 1]].EndT;
         }
         c.prev = machine_pred;
         time_task(machine, c, prev);
@@ -203,9 +339,9 @@ void SearchSolution::compute_objectives(OBJ_VALUE& values, Problem& problem) con
     if (k == 0) continue;
     ++scheduled;
     const int* pos = position_of(j);
-    int s = timing_[row(a[1]) + pos[1]].StartT;
-    for (int l = 2; l <= k; ++l) s = std::min(s, timing_[row(a[l]) + pos[l]].StartT);
-    const int c = timing_[row(a[k]) + pos[k]].EndT;
+    int s = timing(a[1])[pos[1]].StartT;
+    for (int l = 2; l <= k; ++l) s = std::min(s, timing(a[l])[pos[l]].StartT);
+    const int c = timing(a[k])[pos[k]].EndT;
     JOB& job = jobs[j];
     tally.add_job(j, job, orders[job.O_ID], c, s);
   }
@@ -220,11 +356,14 @@ void SearchSolution::compute_objectives(OBJ_VALUE& values, Problem& problem) con
 }
 
 void SearchSolution::fill_random(const Problem& problem, Random& rng) {
-  for (int m = 1; m <= n_machines_; ++m) sequence(m)[0] = 0;
+  for (int m = 1; m <= n_machines_; ++m) {
+    touch_machine(m);
+    sequence(m)[0] = 0;
+  }
   for (int j = 1; j <= n_jobs_; ++j) {
     const ORDER& order = problem.Orders[problem.Jobs[j].O_ID];
     const int route = random_route(order, rng);
-    assignment(j)[0] = route;
+    set_route(j, route);
     for (int l = 1, k = route_length(route); l <= k; ++l) {
       append_job(j, l, random_machine(order, R_MG_ex[route][l], rng));
     }

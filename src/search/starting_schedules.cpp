@@ -23,8 +23,11 @@ const char* const kStartingMethodNames[kStartingMethods + 1] = {
 namespace {
 
 void clear(SearchSolution& s) {
-  for (int m = 1; m <= s.n_machines(); ++m) s.sequence(m)[0] = 0;
-  for (int j = 1; j <= s.n_jobs(); ++j) s.assignment(j)[0] = 0;
+  for (int m = 1; m <= s.n_machines(); ++m) {
+    s.touch_machine(m);
+    s.sequence(m)[0] = 0;
+  }
+  for (int j = 1; j <= s.n_jobs(); ++j) s.set_route(j, 0);
 }
 
 int first_route(const ORDER& order) { return order.R_feasible[0] > 0 ? order.R_feasible[1] : 0; }
@@ -43,7 +46,7 @@ void assign_order_first_choices(SearchSolution& s, const Problem& problem, int o
   const int route = first_route(order);
   const int k = route_length(route);
   for (int j = order.FirstJob; j < order.FirstJob + order.NJob; ++j) {
-    s.assignment(j)[0] = route;
+    s.set_route(j, route);
     for (int l = 1; l <= k; ++l) s.append_job(j, l, allowed_for_step(order, route, l)[1]);
   }
 }
@@ -79,7 +82,7 @@ void execution_type_oriented(SearchSolution& s, const Problem& problem, Random& 
       std::array<int, kMaxRouteLen + 1> machines{};
       for (int n = 0; n < order.NJob; ++n) {
         const int j = order.FirstJob + n;
-        s.assignment(j)[0] = route;
+        s.set_route(j, route);
         for (int l = 1; l <= k; ++l) {
           if (n == 0 || draw_per_job) machines[l] = random_machine(order, R_MG_ex[route][l], rng);
           s.append_job(j, l, machines[l]);
@@ -97,6 +100,7 @@ void group_sequences_by_order(SearchSolution& s, const Problem& problem) {
   std::vector<int> steps(static_cast<size_t>(J) + 1);
   std::vector<char> placed(static_cast<size_t>(J) + 1);
   for (int m = 1; m <= s.n_machines(); ++m) {
+    s.touch_machine(m);
     int* seq = s.sequence(m);
     int* step = s.step_at(m);
     const int n = seq[0];
@@ -149,7 +153,7 @@ void build_starting_schedule(int method, SearchSolution& s, const Problem& probl
 }
 
 void generate_starting_schedule(int method, Problem& problem, ProcessState& state, Random& rng) {
-  SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
+  SearchSolution s(problem);
   build_starting_schedule(method, s, problem, rng);
   publish_solution(s, problem, state);
 }

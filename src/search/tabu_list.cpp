@@ -1,75 +1,53 @@
 #include "search/tabu_list.h"
 
+#include "search/move_evaluator.h"
+
 namespace vema {
 
 uint64_t sequence_hash(const SearchSolution& s) {
-  // Four independent lanes keep the multiply chains short; each lane mixes
-  // (value, index) so that a reordering changes the hash.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  uint64_t lane[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
-                      0x082EFA98EC4E6C89ULL};
-  uint64_t index = 0;
-  for (int m = 1; m <= s.n_machines(); ++m) {
-    const int* seq = s.sequence(m);
-    const int n = seq[0];
-    int p = 0;
-    for (; p + 3 <= n; p += 4) {
-      for (int k = 0; k < 4; ++k) {
-        lane[k] =
-            (lane[k] ^ (static_cast<uint64_t>(static_cast<uint32_t>(seq[p + k])) + (index << 32))) *
-            kMul;
-      }
-      index += 4;
-    }
-    for (; p <= n; ++p) {
-      lane[0] =
-          (lane[0] ^ (static_cast<uint64_t>(static_cast<uint32_t>(seq[p])) + (index << 32))) * kMul;
-      ++index;
-    }
-  }
-  uint64_t h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
-  h ^= h >> 31;
-  h *= kMul;
-  h ^= h >> 29;
+  uint64_t h = 0;
+  for (int m = 1; m <= s.n_machines(); ++m) h += machine_sequence_hash(m, s.sequence(m));
   return h;
 }
 
-void TABU::take(const SearchSolution& s, uint64_t sequences_hash) {
-  n_machines = s.n_machines();
-  hash = sequences_hash;
-  sequences.clear();
-  for (int m = 1; m <= n_machines; ++m) {
-    const int* seq = s.sequence(m);
-    sequences.insert(sequences.end(), seq, seq + seq[0] + 1);
+int SequenceStore::store(const int* sequence) {
+  int copy;
+  if (!free_.empty()) {
+    copy = free_.back();
+    free_.pop_back();
+  } else {
+    copy = static_cast<int>(copies_.size());
+    copies_.emplace_back();
   }
-  next = nullptr;
-  prev = nullptr;
+  Copy& c = copies_[static_cast<size_t>(copy)];
+  c.jobs.assign(sequence, sequence + sequence[0] + 1);
+  c.holders = 1;
+  return copy;
 }
 
-bool TABU::matches(const SearchSolution& s) const {
-  if (n_machines != s.n_machines()) return false;
-  // Counts of all machines first, then the jobs position by position.
-  size_t at = 0;
-  for (int m = 1; m <= n_machines; ++m) {
-    const int n = s.sequence(m)[0];
-    if (sequences[at] != n) return false;
-    at += static_cast<size_t>(n) + 1;
-  }
-  at = 0;
-  for (int m = 1; m <= n_machines; ++m) {
-    const int* seq = s.sequence(m);
-    const int n = seq[0];
-    for (int p = 1; p <= n; ++p) {
-      if (sequences[at + p] != seq[p]) return false;
-    }
-    at += static_cast<size_t>(n) + 1;
+void SequenceStore::release(int copy) {
+  if (--copies_[static_cast<size_t>(copy)].holders == 0) free_.push_back(copy);
+}
+
+namespace {
+
+bool same_sequence(const int* a, const int* b) {
+  if (a[0] != b[0]) return false;
+  for (int p = 1; p <= a[0]; ++p) {
+    if (a[p] != b[p]) return false;
   }
   return true;
 }
 
+}  // namespace
+
 TABU* TABULIST::make_entry(const SearchSolution& s) { return make_entry(s, sequence_hash(s)); }
 
 TABU* TABULIST::make_entry(const SearchSolution& s, uint64_t hash) {
+  return make_entry(SequenceView{&s, nullptr, nullptr}, hash);
+}
+
+TABU* TABULIST::make_entry(const SequenceView& v, uint64_t hash) {
   TABU* entry;
   if (!free_.empty()) {
     entry = free_.back();
@@ -78,11 +56,58 @@ TABU* TABULIST::make_entry(const SearchSolution& s, uint64_t hash) {
     storage_.push_back(std::make_unique<TABU>());
     entry = storage_.back().get();
   }
-  entry->take(s, hash);
+  entry->n_machines = v.n_machines();
+  entry->hash = hash;
+  entry->copies.resize(static_cast<size_t>(entry->n_machines) + 1);
+  for (int m = 1; m <= entry->n_machines; ++m) {
+    if (v.stored(m)) {
+      const int copy = (*v.base)[m];
+      store_.hold(copy);
+      entry->copies[m] = copy;
+    } else {
+      entry->copies[m] = store_.store(v.solution->sequence(m));
+    }
+  }
+  entry->next = nullptr;
+  entry->prev = nullptr;
   return entry;
 }
 
+void TABULIST::release(TABU& entry) {
+  for (int m = 1; m <= entry.n_machines; ++m) store_.release(entry.copies[m]);
+  entry.n_machines = 0;
+}
+
+bool TABULIST::matches(const TABU& entry, const SearchSolution& s) const {
+  return matches(entry, SequenceView{&s, nullptr, nullptr});
+}
+
+bool TABULIST::matches(const TABU& entry, const SequenceView& v) const {
+  if (entry.n_machines != v.n_machines()) return false;
+  // Counts of all machines first, then the jobs machine by machine; a
+  // machine the view takes from the same stored copy is equal at once.
+  for (int m = 1; m <= entry.n_machines; ++m) {
+    if (v.stored(m) && (*v.base)[m] == entry.copies[m]) continue;
+    const int* seq = v.stored(m) ? store_.sequence((*v.base)[m]) : v.solution->sequence(m);
+    if (store_.sequence(entry.copies[m])[0] != seq[0]) return false;
+  }
+  for (int m = 1; m <= entry.n_machines; ++m) {
+    if (v.stored(m) && (*v.base)[m] == entry.copies[m]) continue;
+    const int* seq = v.stored(m) ? store_.sequence((*v.base)[m]) : v.solution->sequence(m);
+    if (!same_sequence(store_.sequence(entry.copies[m]), seq)) return false;
+  }
+  return true;
+}
+
 void TABULIST::add(TABU* entry) {
+  if (static_cast<size_t>(count_) == ring_.size()) {
+    // Full: lay the ring out again, oldest first, with room to grow.
+    std::vector<std::pair<uint64_t, const TABU*>> grown(ring_.size() * 2 + 16);
+    for (size_t i = 0; i < ring_.size(); ++i) grown[i] = ring_[(ring_oldest_ + i) % ring_.size()];
+    ring_ = std::move(grown);
+    ring_oldest_ = 0;
+  }
+  ring_[(ring_oldest_ + static_cast<size_t>(count_)) % ring_.size()] = {entry->hash, entry};
   entry->prev = nullptr;
   entry->next = head_;
   if (head_ != nullptr) head_->prev = entry;
@@ -92,7 +117,11 @@ void TABULIST::add(TABU* entry) {
 }
 
 void TABULIST::remember(const SearchSolution& s, uint64_t hash, int capacity) {
-  add(make_entry(s, hash));
+  remember(SequenceView{&s, nullptr, nullptr}, hash, capacity);
+}
+
+void TABULIST::remember(const SequenceView& v, uint64_t hash, int capacity) {
+  add(make_entry(v, hash));
   if (count_ > capacity) remove_oldest();
   if (count_ > capacity) remove_oldest();
 }
@@ -109,12 +138,24 @@ void TABULIST::remove_oldest() {
     --count_;
   }
   old->next = old->prev = nullptr;
+  ring_oldest_ = count_ == 0 ? 0 : (ring_oldest_ + 1) % ring_.size();
+  release(*old);
   free_.push_back(old);
 }
 
+void TABULIST::clear() {
+  while (count_ > 0) remove_oldest();
+}
+
 bool TABULIST::contains(const SearchSolution& s, uint64_t hash) const {
-  for (const TABU* e = head_; e != nullptr; e = e->next) {
-    if (e->hash == hash && e->matches(s)) return true;
+  return contains(SequenceView{&s, nullptr, nullptr}, hash);
+}
+
+bool TABULIST::contains(const SequenceView& v, uint64_t hash) const {
+  const size_t size = ring_.size();
+  for (size_t i = 0, at = ring_oldest_; i < static_cast<size_t>(count_); ++i) {
+    if (ring_[at].first == hash && matches(*ring_[at].second, v)) return true;
+    if (++at == size) at = 0;
   }
   return false;
 }

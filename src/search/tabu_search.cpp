@@ -39,7 +39,7 @@ namespace {
 // The run has seeded the generator at its start; the random start draws on
 // from there.
 SearchSolution random_start(Problem& problem, Random& rng) {
-  SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
+  SearchSolution s(problem);
   s.fill_random(problem, rng);
   s.export_arrays(problem.J_A, problem.M_wload);
   return s;
@@ -68,17 +68,6 @@ SearchSolution starting_solution(Problem& problem, ProcessState& state, UserInte
 }
 
 namespace {
-
-// The plain operators and timing.
-struct PlainMoves {
-  bool apply(int k, SearchSolution& w, Problem& problem, OBJ_VALUE& values, Random& rng,
-             OperatorWorkspace& workspace) const {
-    return apply_operator(k, w, problem, values, rng, workspace);
-  }
-  void evaluate(SearchSolution& w, Problem& problem, OBJ_VALUE& values) const {
-    evaluate_into(w, problem, values);
-  }
-};
 
 enum class Variant { kPlain, kAutostop };
 
@@ -147,7 +136,7 @@ int run_interactive(Variant variant, Problem& problem, ProcessState& state, User
   write_values_listing(out, start_values);
   out << '\n';
 
-  TabuRun<PlainMoves> run(PlainMoves{}, std::move(start), start_values, problem.N_Job);
+  TabuRun<PlainMoves> run(PlainMoves{}, std::move(start), start_values, problem, state.engine);
   const int64_t seconds = run_interactive_steps(run, rules, problem, state, ui, rng);
 
   evaluate_into(run.best, problem, run.neighbour_values);
@@ -170,20 +159,46 @@ int run_autostop(Problem& problem, ProcessState& state, UserInterface& ui, Rando
   return run_interactive(Variant::kAutostop, problem, state, ui, rng);
 }
 
+SearchScratch::SearchScratch() = default;
+SearchScratch::~SearchScratch() = default;
+
+struct SearchScratchAccess {
+  // The scratch's run, made anew for another problem or another layout,
+  // restarted from `start` (evaluated into start_values) otherwise.
+  static TabuRun<PlainMoves>& run_from(SearchScratch& scratch, const SearchSolution& start,
+                                       OBJ_VALUE& start_values, Problem& problem,
+                                       SearchEngine engine) {
+    std::unique_ptr<TabuRun<PlainMoves>>& run = scratch.run_;
+    if (run && scratch.problem_ == &problem && run->best.n_jobs() == start.n_jobs() &&
+        run->best.n_machines() == start.n_machines()) {
+      run->best.assign_from(start);
+      evaluate_into(run->best, problem, start_values);
+      run->restart(start_values, engine);
+    } else {
+      SearchSolution copy(start);
+      evaluate_into(copy, problem, start_values);
+      run = std::make_unique<TabuRun<PlainMoves>>(PlainMoves{}, std::move(copy), start_values,
+                                                  problem, engine);
+      scratch.problem_ = &problem;
+    }
+    return *run;
+  }
+};
+
 OneSearchResult run_one_search(int steps, int loops, int min_loop,
                                int max_steps_without_improvement, SearchSolution& solution,
                                Problem& problem, ProcessState& state, UserInterface& ui,
-                               Random& rng) {
+                               Random& rng, SearchScratch* scratch) {
   const int tabu_size = state.run.tabu_size;
   const Clock& clock = rng.clock();
   rng.seed_from_clock();
   state.stop_requested = false;
   const int64_t start_time = clock.now_seconds();
 
-  SearchSolution start(solution);
+  SearchScratch own;
   OBJ_VALUE start_values;
-  evaluate_into(start, problem, start_values);
-  TabuRun<PlainMoves> run(PlainMoves{}, std::move(start), start_values, problem.N_Job);
+  TabuRun<PlainMoves>& run = SearchScratchAccess::run_from(
+      scratch != nullptr ? *scratch : own, solution, start_values, problem, state.engine);
   OperatorCounters counters;  // counted as in the interactive runs, shown nowhere
   for (int s = 1; s <= steps; ++s) {
     if (state.stop_requested) {

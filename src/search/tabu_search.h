@@ -6,12 +6,13 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 
 #include "common/random.h"
 #include "common/user_interface.h"
 #include "problem/problem.h"
+#include "schedule/objectives.h"
 #include "schedule/timing.h"
-#include "search/obj_value.h"
 #include "search/process_state.h"
 #include "search/search_solution.h"
 
@@ -31,6 +32,27 @@ int run_tabu_search(Problem& problem, ProcessState& state, UserInterface& ui, Ra
 int run_autostop(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng);
 int run_batch(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng);
 
+template <typename Moves>
+struct TabuRun;
+struct PlainMoves;
+
+// The tables a quiet search works in, kept by a caller that runs many
+// searches on one problem (the performance test's workers) so that each
+// search reuses them instead of making its own. Tied to the first problem
+// it is used with.
+class SearchScratch {
+ public:
+  SearchScratch();
+  ~SearchScratch();
+  SearchScratch(const SearchScratch&) = delete;
+  SearchScratch& operator=(const SearchScratch&) = delete;
+
+ private:
+  friend struct SearchScratchAccess;
+  std::unique_ptr<TabuRun<PlainMoves>> run_;
+  const Problem* problem_ = nullptr;
+};
+
 struct OneSearchResult {
   double elapsed = 0;  // seconds
   int best_step = 0;
@@ -40,11 +62,12 @@ struct OneSearchResult {
 
 // The quiet search: starts from `solution`, overwrites it with the best
 // solution found and leaves that evaluated, its objectives in the result's
-// values. The tabu capacity is read once from state.run.tabu_size.
+// values. The tabu capacity is read once from state.run.tabu_size. With a
+// scratch, the search works in its tables.
 OneSearchResult run_one_search(int steps, int loops, int min_loop,
                                int max_steps_without_improvement, SearchSolution& solution,
                                Problem& problem, ProcessState& state, UserInterface& ui,
-                               Random& rng);
+                               Random& rng, SearchScratch* scratch = nullptr);
 
 // Times the solution and computes its objectives into values.
 inline void evaluate_into(SearchSolution& s, Problem& problem, OBJ_VALUE& values) {

@@ -13,9 +13,12 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "generator/windows/problem_generator_window.h"
 #include "gui/gui_test_support.h"
 #include "gui/scripted_windows_ui.h"
 #include "problem/windows/input_data_window.h"
+#include "reschedule/windows/more_objective_functions_window.h"
+#include "reschedule/windows/rescheduler_window.h"
 #include "search/windows/initializing_window.h"
 #include "search/windows/number_field.h"
 #include "search/windows/objective_functions_window.h"
@@ -39,6 +42,7 @@ class ApplicationTest : public QObject {
   void main_window_has_its_menu();
   void about_box_shows_and_closes();
   void scheduler_opens_modally_from_the_menu_and_keeps_its_fields();
+  void every_schedule_entry_opens_its_window_modally();
   void exit_closes_the_main_window();
   void exception_in_a_handler_is_caught();
 
@@ -70,11 +74,12 @@ QAction* ApplicationTest::action(const QString& menu, const QString& item) {
 void ApplicationTest::creates_every_window_once_with_the_defaults() {
   const WindowSet& w = app_->windows();
   QVERIFY(w.main && w.scheduler && w.chart && w.progress && w.objectives && w.operators &&
-          w.input_check && w.input_data && w.initializing && w.about && w.results);
+          w.input_check && w.input_data && w.initializing && w.generator && w.rescheduler &&
+          w.more_objectives && w.about && w.results);
   // Every window belongs to the main window and is hidden until asked for.
-  for (QWidget* window :
-       std::initializer_list<QWidget*>{w.scheduler, w.chart, w.progress, w.objectives, w.operators,
-                                       w.input_data, w.initializing, w.about, w.results}) {
+  for (QWidget* window : std::initializer_list<QWidget*>{
+           w.scheduler, w.chart, w.progress, w.objectives, w.operators, w.input_data,
+           w.initializing, w.generator, w.rescheduler, w.more_objectives, w.about, w.results}) {
     QCOMPARE(window->parentWidget(), static_cast<QWidget*>(w.main));
     QVERIFY(window->isWindow());
     QVERIFY(!window->isVisible());
@@ -147,6 +152,37 @@ void ApplicationTest::scheduler_opens_modally_from_the_menu_and_keeps_its_fields
   action("&Schedule", "S&cheduler")->trigger();
   QCOMPARE(steps, QStringLiteral("777"));
   QVERIFY(!scheduler->isVisible());
+}
+
+void ApplicationTest::every_schedule_entry_opens_its_window_modally() {
+  const WindowSet& w = app_->windows();
+  struct Entry {
+    const char* item;
+    QDialog* window;
+    const char* caption;
+  };
+  const Entry entries[] = {{"S&cheduler", w.scheduler, "Production Scheduler"},
+                           {"&Rescheduler", w.rescheduler, "Production Rescheduler"},
+                           {"Problem &Generator", w.generator, "Problem Generator"}};
+  app_->main_window().show();
+  // The rescheduler's caption is set by the menu whatever it showed before.
+  w.rescheduler->setWindowTitle(QStringLiteral("Production Scheduler"));
+  for (const Entry& e : entries) {
+    bool modal = false;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+      modal = e.window->isVisible() && !app_->main_window().menuBar()->isEnabled();
+      caption = e.window->windowTitle();
+      e.window->close();
+    });
+    action("&Schedule", QString::fromLatin1(e.item))->trigger();
+    QVERIFY2(modal, e.item);
+    QCOMPARE(caption, QString::fromLatin1(e.caption));
+    QVERIFY(!e.window->isVisible());
+    QVERIFY(app_->main_window().menuBar()->isEnabled());
+  }
+  // No entry says that something is not there yet.
+  QVERIFY(ui_->messages.empty());
 }
 
 void ApplicationTest::exit_closes_the_main_window() {

@@ -42,6 +42,7 @@
 #include "search/windows/number_field.h"
 #include "search/windows/scheduler_window.h"
 #include "viewer/task_table.h"
+#include "viewer/windows/colors_dialog.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
 #include "viewer/windows/processing_window.h"
@@ -210,10 +211,15 @@ void ResultsWindowTest::show_sequence_starts_fresh() {
   w.button(QStringLiteral("Show Input Data"))->click();
   QVERIFY(input_data_shown);
   QVERIFY(!app_->windows().input_data->isVisible());
-  // The colour window does not exist yet and says so.
+  // "Select colors" opens the "Colors" dialog modally over the window.
+  bool colours_shown = false;
+  QTimer::singleShot(0, [&] {
+    colours_shown = app_->windows().colors->isVisible();
+    app_->windows().colors->reject();
+  });
   w.button(QStringLiteral("Select colors"))->click();
-  QCOMPARE(ui_->messages,
-           (std::vector<std::string>{"The colour scheme window is not available yet."}));
+  QVERIFY(colours_shown);
+  QVERIFY(ui_->messages.empty());
 }
 
 // Shown before any schedule exists (no problem loaded either), the window
@@ -349,10 +355,14 @@ void ResultsWindowTest::diagnostic_messages_while_show_messages_is_ticked() {
   show();
   window().check_box(QStringLiteral("Show Messages"))->setChecked(true);
   window().button(QStringLiteral("Modify schedule"))->click();
+  // "Modify schedule" names itself first, then the editor fills its lists.
+  QVERIFY(ui_->messages.size() > 1);
+  QCOMPARE(ui_->messages.front(), std::string("Button1 load the ListBox1 and ComboBox7!"));
+  QCOMPARE(ui_->messages[1], std::string("Combobox1 Onchange load job sequence on machine!"));
+  ui_->messages.clear();
   swap_first_two();
   QCOMPARE(ui_->messages,
-           (std::vector<std::string>{"Button1 load the ListBox1 and ComboBox7!",
-                                     " calc_obj_and_show_sch_data() saves the ListBox1 job "
+           (std::vector<std::string>{" calc_obj_and_show_sch_data() saves the ListBox1 job "
                                      "sequence! ",
                                      " calc_obj_and_show_sch_data () calculate schedule data",
                                      "show_sch_data() refresh the data on screen!"}));
@@ -721,11 +731,18 @@ void ResultsWindowTest::zoom_pan_and_hit_on_the_machine_chart() {
   QVERIFY(QToolTip::text().startsWith(QStringLiteral("Job_")));
   QVERIFY(QToolTip::text().contains(QStringLiteral("Lateness: ")));
   QToolTip::hideText();
-  // Dragging to the left shows later times, at the same zoom.
+  // Dragging an empty spot to the left shows later times, at the same
+  // zoom (dragging a bar moves the bar).
   const AxisRange zoomed = chart.time_view();
-  QTest::mousePress(&chart, Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseMove(&chart, at - QPoint(40, 0));
-  QTest::mouseRelease(&chart, Qt::LeftButton, Qt::NoModifier, at - QPoint(40, 0));
+  const GanttLayout rows_now(QRectF(chart.rect()), chart.picture(), &chart);
+  const QPoint empty(
+      at.x(), static_cast<int>(rows_now.y_of(bars.bars[static_cast<size_t>(task)].row + 0.55)));
+  QCOMPARE(chart.hit(empty).bar, -1);
+  const SCH before_pan(current());
+  QTest::mousePress(&chart, Qt::LeftButton, Qt::NoModifier, empty);
+  QTest::mouseMove(&chart, empty - QPoint(40, 0));
+  QTest::mouseRelease(&chart, Qt::LeftButton, Qt::NoModifier, empty - QPoint(40, 0));
+  QCOMPARE(same_sequences(current(), before_pan), 1);
   QVERIFY(chart.time_view().lo > zoomed.lo);
   QVERIFY(std::abs(chart.time_view().span() - zoomed.span()) < 1e-6);
   // Ctrl+wheel zooms the rows; a double click shows everything again.

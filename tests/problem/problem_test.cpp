@@ -56,8 +56,13 @@ TEST(Derivations, GroupsTypesAllowedMachinesRoutesAndJobs) {
   EXPECT_EQ(p.Jobs[5].O_ID, 2);
   EXPECT_EQ(p.Jobs[5].O_i, 2);
   EXPECT_EQ(p.Jobs[5].Job_ID, 5);
+  // Each machine's workload row has room for the jobs whose orders name it:
+  // machine 1 for order 1 (named twice, counted once) and order 3, machine 3
+  // for orders 1 and 2, machine 5 for none.
   ASSERT_EQ(p.M_wload.size(), 6u);
-  EXPECT_EQ(p.M_wload[5].size(), 7u);
+  EXPECT_EQ(p.M_wload[1].size(), 5u);
+  EXPECT_EQ(p.M_wload[3].size(), 6u);
+  EXPECT_EQ(p.M_wload[5].size(), 1u);
   EXPECT_EQ(p.M_wload[5][0], 0);
   ASSERT_EQ(p.J_A.size(), 7u);
   EXPECT_EQ(p.J_A[6][0], 0);

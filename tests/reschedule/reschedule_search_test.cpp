@@ -569,6 +569,12 @@ TEST(RescheduleRun, LogIsWordedAndOrderedExactly) {
     for (int i = 1; i <= kObjectives; ++i) {
       EXPECT_EQ(best_values.objective(i), published.objective(i)) << "objective " << i;
     }
+    // The status keeps the start and the best for the comparison of the plans.
+    const RunStatus& st = r.f.state.status;
+    EXPECT_EQ(values_listing(st.initial_values), values_listing(again.values));
+    EXPECT_EQ(st.initial_values.deviation, again.values.deviation);
+    EXPECT_EQ(values_listing(st.best_values), values_listing(best_values));
+    EXPECT_EQ(st.best_values.deviation, best_values.deviation);
 
     std::ostringstream expected;
     expected << " Tabu Search with _S class and do_pi\n"

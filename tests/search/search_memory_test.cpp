@@ -30,27 +30,34 @@ Problem sized(int machines, int jobs) {
 
 // Regression: a problem at the generator's maxima, which the checker
 // accepts, took 14 GB in a one-step search and 9 GB in a performance test
-// with many threads. Such runs are refused before anything is allocated.
+// with many threads. Its search now stays far under the limit, and a run
+// that would not is refused before anything is allocated, with the reason.
 TEST(SearchMemory, RunsBeyondTheLimitAreRefusedWithTheReason) {
   const Problem maxima = sized(1119, 96716);
   ScriptedUi ui;
-  EXPECT_FALSE(search_memory_accepted(maxima, 150, 1, kSearchMemoryLimit, ui));
+  const std::uint64_t need = search_memory_bytes(maxima, 150, 1);
+  EXPECT_LT(need, std::uint64_t{1} << 30);
+  EXPECT_TRUE(search_memory_accepted(maxima, 150, 1, kSearchMemoryLimit, ui));
+  EXPECT_FALSE(search_memory_accepted(maxima, 150, 1, need - 1, ui));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].rfind("The problem is too large for this run: it would need about ", 0),
             0u)
       << ui.messages[0];
-  EXPECT_NE(ui.messages[0].find(" of memory, more than the limit of 4.0 GiB."), std::string::npos);
+  EXPECT_NE(ui.messages[0].find(" of memory, more than the limit of "), std::string::npos);
+  EXPECT_NE(ui.messages[0].find("A smaller TabuList size needs less."), std::string::npos);
+  ui.messages.clear();
 
   // Every thread of a performance test holds its own searches.
   const Problem example = testing::example_problem("busy_shop.sif");
   const std::uint64_t one = search_memory_bytes(example, 150, 1);
   EXPECT_EQ(search_memory_bytes(example, 150, 256), 256 * one);
   EXPECT_GT(search_memory_bytes(example, 9999, 1), one);
-  EXPECT_GE(one, kSolutionsPerSearch * SearchSolution::table_bytes(example));
+  EXPECT_GE(one, kSolutionsPerSearch * SearchSolution::estimated_bytes(
+                                           example.N_Job, example.N_Machine, example.N_Job));
   EXPECT_TRUE(search_memory_accepted(example, 9999, 2, kSearchMemoryLimit, ui));
   EXPECT_FALSE(search_memory_accepted(example, 150, 2, one, ui));
   EXPECT_NE(ui.messages.back().find("Fewer threads need less."), std::string::npos);
-  EXPECT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 }  // namespace

@@ -225,5 +225,48 @@ TEST(SearchSolutionRandom, SameSecondGivesTheSameAssignment) {
   EXPECT_EQ(ma, mb);
 }
 
+// A machine whose sequence outgrows its row gets a larger one; nothing of
+// the machine (or of the others) may be lost on the way, and copies into
+// solutions with smaller rows must make room as well.
+TEST(SearchSolutionRows, MachinesOutgrowingTheirRowsKeepEverything) {
+  const int jobs = 200;
+  SearchSolution s(1, jobs, 3);
+  EXPECT_LT(s.capacity(1), jobs);
+  s.append_job(1, 1, 3);
+  s.timing(3)[1].EndT = 42;
+  // Every job onto machine 1, each at the front, the second step onto 2.
+  for (int j = 2; j <= jobs; ++j) {
+    s.set_route(j, 17);
+    s.insert_job_at(j, 1, 1, 1);
+    s.timing(1)[1].EndT = j;
+    s.append_job(j, 2, 2);
+  }
+  ASSERT_EQ(s.sequence(1)[0], jobs - 1);
+  ASSERT_EQ(s.sequence(2)[0], jobs - 1);
+  EXPECT_GE(s.capacity(1), jobs - 1);
+  expect_consistent(s);
+  for (int p = 1; p < jobs; ++p) ASSERT_EQ(s.sequence(1)[p], jobs + 1 - p);
+  // Records stay with their positions when a row moves.
+  EXPECT_EQ(s.timing(1)[1].EndT, jobs);
+  EXPECT_EQ(s.timing(3)[1].EndT, 42);
+
+  SearchSolution small(1, jobs, 3);
+  small.assign_from(s);
+  expect_consistent(small);
+  for (int m = 1; m <= 3; ++m) {
+    for (int p = 0; p <= s.sequence(m)[0]; ++p) ASSERT_EQ(small.sequence(m)[p], s.sequence(m)[p]);
+  }
+  SearchSolution rows(1, jobs, 3);
+  ChangeSet changed;
+  changed.resize(3, jobs);
+  for (int j = 1; j <= jobs; ++j) changed.job(j);
+  changed.machine(1);
+  changed.machine(2);
+  changed.machine(3);
+  rows.copy_rows(s, changed);
+  expect_consistent(rows);
+  EXPECT_EQ(rows.sequence(2)[0], jobs - 1);
+}
+
 }  // namespace
 }  // namespace vema

@@ -82,8 +82,8 @@ TEST_F(TabuListTest, OldestEntriesLeaveFirstAndLinksStayConsistent) {
   TABULIST list;
   for (int i = 0; i < 5; ++i) list.add(list.make_entry(s[i]));
   EXPECT_EQ(list.count(), 5);
-  EXPECT_TRUE(list.head()->matches(s[4]));
-  EXPECT_TRUE(list.tail()->matches(s[0]));
+  EXPECT_TRUE(list.matches(*list.head(), s[4]));
+  EXPECT_TRUE(list.matches(*list.tail(), s[0]));
   for (int removed = 1; removed <= 5; ++removed) {
     list.remove_oldest();
     EXPECT_EQ(list.count(), 5 - removed);
@@ -130,6 +130,56 @@ TEST_F(TabuListTest, RecycledEntriesForgetTheirOldSequences) {
   EXPECT_TRUE(list.contains(empty));
 }
 
+TEST_F(TabuListTest, ClearedListForgetsEverythingAndTakesNewEntries) {
+  const std::vector<SearchSolution> s = distinct_solutions(6);
+  TABULIST list;
+  for (int i = 0; i < 4; ++i) list.add(list.make_entry(s[i]));
+  list.clear();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.head(), nullptr);
+  EXPECT_EQ(list.tail(), nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(list.contains(s[i])) << i;
+  remember(list, s[4], 2);
+  remember(list, s[5], 2);
+  EXPECT_TRUE(list.contains(s[4]));
+  EXPECT_TRUE(list.contains(s[5]));
+  EXPECT_FALSE(list.contains(s[0]));
+  EXPECT_EQ(list.count(), 2);
+}
+
+// A neighbour seen through the copies of the solution it came from matches
+// exactly the entries with its sequences, whether they share those copies
+// or hold their own; and the copies are given back when the entries go.
+TEST_F(TabuListTest, ViewsOfNeighboursShareTheCopiesOfTheirSolution) {
+  const SearchSolution base = solution(6);
+  TABULIST list;
+  std::vector<int> copies(static_cast<size_t>(base.n_machines()) + 1, 0);
+  for (int m = 1; m <= base.n_machines(); ++m) copies[m] = list.store().store(base.sequence(m));
+  const int base_copies = list.store().in_use();
+
+  SearchSolution w(base);
+  ChangeSet changed;
+  changed.resize(problem_.N_Machine, problem_.N_Job);
+  w.track_changes(&changed);
+  change_job(w, 3, problem_, rng_);
+  const SequenceView view{&w, &copies, &changed};
+  const uint64_t hash = sequence_hash(w);
+  EXPECT_FALSE(list.contains(view, hash));
+  list.remember(view, hash, 5);
+  EXPECT_EQ(list.store().in_use(), base_copies + static_cast<int>(changed.machines().size()));
+  EXPECT_TRUE(list.contains(view, hash));
+  EXPECT_TRUE(list.contains(w, hash));  // the same sequences, read whole
+  // The unchanged base seen through its copies matches no entry but its own.
+  ChangeSet none;
+  none.resize(problem_.N_Machine, problem_.N_Job);
+  const SequenceView base_view{&base, &copies, &none};
+  EXPECT_FALSE(list.contains(base_view, sequence_hash(base)));
+  list.remember(base, sequence_hash(base), 5);
+  EXPECT_TRUE(list.contains(base_view, sequence_hash(base)));
+  list.clear();
+  EXPECT_EQ(list.store().in_use(), base_copies);
+}
+
 TEST_F(TabuListTest, SameJobsInAnotherOrderAreDifferent) {
   SearchSolution a = solution(4);
   int m = 1;
@@ -140,7 +190,7 @@ TEST_F(TabuListTest, SameJobsInAnotherOrderAreDifferent) {
   list.add(list.make_entry(a));
   EXPECT_TRUE(list.contains(a));
   EXPECT_FALSE(list.contains(b));
-  EXPECT_FALSE(list.head()->matches(b));
+  EXPECT_FALSE(list.matches(*list.head(), b));
 }
 
 TEST_F(TabuListTest, OnlyTheMachineSequencesAreCompared) {
@@ -177,13 +227,13 @@ TEST_F(TabuListTest, EqualHashesStillCompareTheSequences) {
 
   // Entries of another machine count never match, even with equal counts.
   SearchSolution two(1, 1, 2), three(1, 1, 3);
-  TABU entry;
-  entry.take(two, kSame);
-  EXPECT_TRUE(entry.matches(two));
-  EXPECT_FALSE(entry.matches(three));
-  TABU longer;
-  longer.take(three, kSame);
-  EXPECT_FALSE(longer.matches(two));
+  TABULIST small;
+  small.add(small.make_entry(two, kSame));
+  EXPECT_TRUE(small.contains(two, kSame));
+  EXPECT_FALSE(small.contains(three, kSame));
+  TABULIST longer;
+  longer.add(longer.make_entry(three, kSame));
+  EXPECT_FALSE(longer.contains(two, kSame));
 }
 
 TEST_F(TabuListTest, HashFollowsTheSequencesOnly) {

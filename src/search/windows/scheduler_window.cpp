@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "app/windows_ui.h"
 #include "common/random.h"
+#include "common/scope_exit.h"
 #include "perftest/perf_test.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
@@ -35,19 +35,6 @@ namespace {
 
 constexpr const char* kNoData = "No input data loaded.";
 constexpr const char* kLoaded = "Input data loaded.";
-
-// Runs its action when the scope ends, also by an exception (which the
-// application's safety net then shows).
-class ScopeExit {
- public:
-  explicit ScopeExit(std::function<void()> action) : action_(std::move(action)) {}
-  ~ScopeExit() { action_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  std::function<void()> action_;
-};
 
 // The text an invalid "Min. loop:" gets: a quarter of the loops when there
 // are more than 39 of them, else 10, and never more than the loops, which
@@ -291,7 +278,11 @@ void SchedulerWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void SchedulerWindow::load() {
+void SchedulerWindow::load() { load_from(std::nullopt); }
+
+void SchedulerWindow::load_file(const std::string& path) { load_from(path); }
+
+void SchedulerWindow::load_from(const std::optional<std::string>& path) {
   close_results();
   const QString remembered = status_->text();
   set_buttons_enabled(
@@ -302,7 +293,8 @@ void SchedulerWindow::load() {
   FileDialogRequest dialog;
   dialog.initial_folder = state_.program_folder;
   dialog.filter = kInputFileFilter;
-  int result = load_input(problem_, ui_, dialog, nullptr);
+  int result =
+      path ? load_input_file(problem_, ui_, *path) : load_input(problem_, ui_, dialog, nullptr);
   if (result == kLoadCancelled) {
     result = remembered == QLatin1String(kLoaded) ? kLoadDone : kLoadRefused;
   }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+#include <string>
 
 #include "app/window_set.h"
 
@@ -35,6 +37,8 @@ class SchedulerWindow : public QDialog {
 
   // The buttons' actions.
   void load();
+  // Loads the file as "Load  Input data from file" does after its dialog.
+  void load_file(const std::string& path);
   void run();
   void run_test();
   void show_results();
@@ -71,6 +75,8 @@ class SchedulerWindow : public QDialog {
   // one of them reset a value.
   bool fields_valid(bool for_test);
   void read_parameters();
+  // Loading from the given file, or through the open dialog.
+  void load_from(const std::optional<std::string>& path);
 
   Problem& problem_;
   ProcessState& state_;

@@ -1,5 +1,6 @@
 #include "viewer/windows/gantt_chart_widget.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -133,6 +134,72 @@ void GanttChartWidget::render(QPainter& painter, const QRectF& area) const {
 void GanttChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paint_gantt(painter, QRectF(rect()), picture());
+  if (bar_dragging()) paint_bar_drag(painter);
+}
+
+void GanttChartWidget::paint_bar_drag(QPainter& painter) const {
+  const BarDrag& d = *bar_drag_;
+  const GanttPicture p = picture();
+  const GanttLayout layout(QRectF(rect()), p, this);
+  const double half = std::max(3.0, painted_half_height(p, layout));
+  const double shift = d.centre - (d.bar.task_start + d.bar.task_end) / 2.0;
+  const double y = layout.y_of(d.row);
+  painter.save();
+  painter.setClipRect(layout.plot());
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // The ghost of the task at the pointer.
+  const QColor tone = d.preview.allowed ? QColor(0, 90, 200) : QColor(200, 0, 0);
+  QColor fill = tone;
+  fill.setAlpha(110);
+  const QRectF ghost(QPointF(layout.x_of(d.bar.task_start + shift), y - half),
+                     QPointF(layout.x_of(d.bar.task_end + shift), y + half));
+  painter.setPen(QPen(tone, 2, Qt::DashLine));
+  painter.setBrush(fill);
+  painter.drawRect(ghost.normalized().adjusted(0, 0, std::max(0.0, 2 - ghost.width()), 0));
+  // Where it would land.
+  if (d.preview.allowed && d.preview.changes) {
+    const double x = layout.x_of(d.preview.marker);
+    const double reach = std::max(half + 4, 0.45 / layout.rows_per_pixel());
+    painter.setPen(QPen(tone, 3));
+    painter.drawLine(QPointF(x, y - reach), QPointF(x, y + reach));
+  }
+  painter.restore();
+  // Why it may not go there, beside the pointer.
+  if (!d.preview.allowed && !d.preview.reason.isEmpty()) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    QRect box = metrics.boundingRect(d.preview.reason).adjusted(-4, -2, 4, 2);
+    box.moveTopLeft(d.at + QPoint(14, 14));
+    if (box.right() > width() - 2) box.moveRight(width() - 2);
+    if (box.bottom() > height() - 2) box.moveBottom(d.at.y() - 6);
+    painter.setPen(QColor(120, 0, 0));
+    painter.setBrush(QColor(255, 240, 240));
+    painter.drawRect(box);
+    painter.drawText(box, Qt::AlignCenter, d.preview.reason);
+  }
+}
+
+void GanttChartWidget::set_bar_drag_planner(BarDragPlanner planner) {
+  planner_ = std::move(planner);
+  if (!planner_ && bar_drag_) {
+    bar_drag_.reset();
+    unsetCursor();
+    update();
+  }
+}
+
+void GanttChartWidget::drag_bar_to(const QPoint& pos) {
+  BarDrag& d = *bar_drag_;
+  if (!d.started && (pos - d.from).manhattanLength() < QApplication::startDragDistance()) return;
+  d.started = true;
+  d.at = pos;
+  const GanttLayout layout(QRectF(rect()), picture(), this);
+  d.centre =
+      (d.bar.task_start + d.bar.task_end) / 2.0 + (pos.x() - d.from.x()) * layout.time_per_pixel();
+  d.row =
+      static_cast<int>(std::lround(d.bar.row + (pos.y() - d.from.y()) * layout.rows_per_pixel()));
+  d.preview = planner_(d.bar, d.row, d.centre);
+  setCursor(d.preview.allowed ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
+  update();
 }
 
 GanttHit GanttChartWidget::hit(const QPoint& pos) const {
@@ -179,6 +246,18 @@ void GanttChartWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void GanttChartWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && planner_) {
+    const GanttHit h = hit(event->position().toPoint());
+    const GanttBar* b = h.series == 0 ? bar(h) : nullptr;
+    if (b != nullptr && b->job > 0 &&
+        (b->kind == BarKind::kSetup || b->kind == BarKind::kProcessing)) {
+      bar_drag_ = BarDrag{};
+      bar_drag_->bar = *b;
+      bar_drag_->from = bar_drag_->at = event->position().toPoint();
+      QToolTip::hideText();
+      return;
+    }
+  }
   if (event->button() == Qt::LeftButton) {
     drag_from_ = event->position().toPoint();
     drag_time_ = time_;
@@ -189,6 +268,10 @@ void GanttChartWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void GanttChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (bar_drag_) {
+    drag_bar_to(event->position().toPoint());
+    return;
+  }
   if (!drag_from_) return;
   const GanttLayout layout(QRectF(rect()), picture(), this);
   const QPoint d = event->position().toPoint() - *drag_from_;
@@ -197,6 +280,24 @@ void GanttChartWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void GanttChartWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && bar_drag_) {
+    const QPoint pos = event->position().toPoint();
+    drag_bar_to(pos);
+    const BarDrag d = *bar_drag_;
+    bar_drag_.reset();
+    unsetCursor();
+    update();
+    if (!d.started) return;  // a click, no drag
+    if (!d.preview.allowed) {
+      // The bar snaps back and the reason stays a moment longer.
+      drop_refusal_ = d.preview.reason;
+      if (!drop_refusal_.isEmpty()) QToolTip::showText(mapToGlobal(pos), drop_refusal_, this);
+      return;
+    }
+    drop_refusal_.clear();
+    if (d.preview.changes) emit bar_dropped(d.bar, d.row, d.centre);
+    return;
+  }
   if (event->button() == Qt::LeftButton && drag_from_) {
     drag_from_.reset();
     unsetCursor();
@@ -209,6 +310,12 @@ void GanttChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void GanttChartWidget::keyPressEvent(QKeyEvent* event) {
+  if (bar_drag_ && event->key() == Qt::Key_Escape) {
+    bar_drag_.reset();
+    unsetCursor();
+    update();
+    return;
+  }
   const double centre = (time_.lo + time_.hi) / 2;
   switch (event->key()) {
     case Qt::Key_Plus:
@@ -252,6 +359,7 @@ void GanttChartWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool GanttChartWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && bar_dragging()) return true;
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     if (const GanttBar* b = bar(hit(help->pos()))) {

@@ -2,11 +2,14 @@
 // chart painter, zooms the time axis with the wheel around the pointer (the
 // rows with Ctrl+wheel; Shift+wheel scrolls the rows), pans by dragging,
 // fits everything on a double click (or Home), shows what a bar stands for
-// in a tooltip and tells which bar lies under a point. The series are
-// referenced, not owned; the chart colours are read at every paint.
+// in a tooltip and tells which bar lies under a point. While a drag planner
+// is set, a task's bar can be dragged to another place or row. The series
+// are referenced, not owned; the chart colours are read at every paint.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "viewer/gantt_chart.h"
@@ -15,6 +18,17 @@
 class QMenu;
 
 namespace vema {
+
+// Where a dragged bar would land, as its planner sees it.
+struct BarDragPreview {
+  bool allowed = false;
+  bool changes = false;  // dropping it there changes the schedule
+  double marker = 0;     // the time where it would land
+  QString reason;        // why it may not go there
+};
+// Plans the drop of `bar` on row `row` with the middle of its task at time
+// `centre`.
+using BarDragPlanner = std::function<BarDragPreview(const GanttBar& bar, int row, double centre)>;
 
 class GanttChartWidget : public QWidget {
   Q_OBJECT
@@ -59,10 +73,24 @@ class GanttChartWidget : public QWidget {
   QPoint bar_centre(const GanttHit& hit) const;
   GanttKind kind() const { return kind_; }
 
+  // Dragging tasks: with a planner set, a left press on a setup or
+  // processing bar of the current series drags that bar (elsewhere the view
+  // is dragged as before); an empty planner turns it off. While dragging, a
+  // ghost bar follows the pointer, a mark shows where the bar would land
+  // and a refusal shows its reason; Escape cancels.
+  void set_bar_drag_planner(BarDragPlanner planner);
+  bool bar_dragging() const { return bar_drag_.has_value() && bar_drag_->started; }
+  // The reason of the last refused drop, shown in a tooltip ("" after an
+  // accepted one).
+  const QString& drop_refusal() const { return drop_refusal_; }
+
  signals:
   // Before the chart's context menu opens: `hit` names the bar under the
   // pointer (series -1 when none); slots may add their own items.
   void context_menu_about_to_show(QMenu* menu, GanttHit hit);
+  // A bar was dropped where its planner allows it and the drop changes the
+  // schedule.
+  void bar_dropped(const GanttBar& bar, int row, double centre);
   void save_chart_requested();
   void save_tasks_requested();
   void view_changed();
@@ -82,6 +110,9 @@ class GanttChartWidget : public QWidget {
   void refit();
   double min_time_span() const;
   void apply(const AxisRange& time, const AxisRange& rows);
+  // Follows the pointer while a bar is dragged.
+  void drag_bar_to(const QPoint& pos);
+  void paint_bar_drag(QPainter& painter) const;
 
   GanttKind kind_;
   const ChartColours& colours_;
@@ -102,6 +133,19 @@ class GanttChartWidget : public QWidget {
   std::optional<QPoint> drag_from_;
   AxisRange drag_time_;
   AxisRange drag_rows_;
+  // Dragging a bar: the bar, where the press was, and where it would land.
+  struct BarDrag {
+    GanttBar bar;
+    QPoint from;
+    QPoint at;
+    bool started = false;  // moved farther than the start distance
+    int row = 0;
+    double centre = 0;
+    BarDragPreview preview;
+  };
+  BarDragPlanner planner_;
+  std::optional<BarDrag> bar_drag_;
+  QString drop_refusal_;
 };
 
 }  // namespace vema

@@ -12,6 +12,8 @@ ProcessingWindow::ProcessingWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Processing"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(false);
+  // The window below keeps the keyboard (its shortcuts go on working).
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* label = new QLabel(QStringLiteral("Gantt data loading ..."), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 16, 24, 16);

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -33,11 +35,14 @@
 #include "viewer/painting/chart_file.h"
 #include "viewer/task_table.h"
 #include "viewer/utilisation_chart.h"
+#include "viewer/windows/colors_dialog.h"
 #include "viewer/windows/flow_layout.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
+#include "viewer/windows/plan_comparison_page.h"
 #include "viewer/windows/processing_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/schedule_editor.h"
 #include "viewer/windows/selection_list_model.h"
 #include "viewer/windows/utilisation_page.h"
 
@@ -108,12 +113,20 @@ ResultsWindow::ResultsWindow(Problem& problem, ProcessState& state, UserInterfac
   build_editor_panel();
   build_chart_panel();
 
-  left_column_ = new QWidget(this);
-  auto* left = new QVBoxLayout(left_column_);
+  // The figures and the editor; on a desktop too low for them they scroll
+  // rather than push the window off the screen.
+  left_column_ = new QScrollArea(this);
+  auto* left_panels = new QWidget(left_column_);
+  auto* left = new QVBoxLayout(left_panels);
   left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(4);
   left->addWidget(figures_panel_);
   left->addWidget(editor_panel_, 1);
-  left_column_->setFixedWidth(330);
+  left_column_->setWidget(left_panels);
+  left_column_->setWidgetResizable(true);
+  left_column_->setFrameShape(QFrame::NoFrame);
+  left_column_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  left_column_->setFixedWidth(352);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -121,6 +134,7 @@ ResultsWindow::ResultsWindow(Problem& problem, ProcessState& state, UserInterfac
   layout->addWidget(chart_panel_, 1);
 
   processing_ = new ProcessingWindow(this);
+  editor_ = new ScheduleEditor(*this, problem_, state_, ui_);
   resize(1200, 760);
 }
 
@@ -135,6 +149,8 @@ void ResultsWindow::build_figures_panel() {
   }
   auto* grid = new QGridLayout(panel);
   grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  grid->setContentsMargins(8, 6, 8, 6);
   // The three counts in one row.
   auto* counts = new QHBoxLayout;
   for (int k = 0; k < 3; ++k) {
@@ -187,18 +203,22 @@ void ResultsWindow::build_editor_panel() {
   release_ = make_button("Release Schedule", panel);
 
   auto* top = new QGridLayout;
+  top->setVerticalSpacing(3);
   top->addWidget(modify, 0, 0);
   top->addWidget(close, 0, 1);
   top->addWidget(save_changes_, 1, 0);
   top->addWidget(show_gantt_, 1, 1);
   auto* files = new QGridLayout;
-  files->addWidget(show_messages_, 0, 0, 1, 2);
-  files->addWidget(export_, 1, 0);
-  files->addWidget(import_, 1, 1);
-  files->addWidget(undo_, 2, 0);
-  files->addWidget(redo_, 2, 1);
-  files->addWidget(release_, 3, 0, 1, 2);
+  files->setVerticalSpacing(3);
+  files->addWidget(show_messages_, 0, 0);
+  files->addWidget(export_, 0, 1);
+  files->addWidget(import_, 0, 2);
+  files->addWidget(undo_, 1, 0);
+  files->addWidget(redo_, 1, 1);
+  files->addWidget(release_, 1, 2);
   auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(4);
   layout->addLayout(top);
   layout->addWidget(sequence_group_, 1);
   layout->addWidget(assignment_group_, 1);
@@ -213,6 +233,20 @@ void ResultsWindow::build_editor_panel() {
   connect(undo_, &QPushButton::clicked, this, &ResultsWindow::undo);
   connect(redo_, &QPushButton::clicked, this, &ResultsWindow::redo);
   connect(release_, &QPushButton::clicked, this, &ResultsWindow::release_schedule);
+
+  // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) act as the buttons, while these are
+  // there and enabled.
+  const auto press = [](QPushButton* b) {
+    if (b->isVisible() && b->isEnabled()) b->click();
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+          [=, this] { press(undo_); });
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [=, this] { press(redo_); });
+  }
+  undo_->setToolTip(QStringLiteral("Ctrl+Z"));
+  redo_->setToolTip(QStringLiteral("Ctrl+Y"));
 }
 
 void ResultsWindow::build_chart_panel() {
@@ -280,6 +314,9 @@ void ResultsWindow::build_chart_panel() {
   pages_->addTab(order_page_, QStringLiteral("Order Gantt"));
   pages_->addTab(utilisation_, QStringLiteral("Machine Utilization"));
   pages_->addTab(ef_text_, QStringLiteral("EF Formula"));
+  plans_ = new PlanComparisonPage(pages_);
+  pages_->addTab(plans_, QStringLiteral("Released and new plan"));
+  pages_->setTabVisible(static_cast<int>(ChartPage::kPlans), false);
 
   auto* layout = new QVBoxLayout(chart_panel_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -351,6 +388,12 @@ void ResultsWindow::show_modal() {
   disconnect(done);
 }
 
+void ResultsWindow::set_plan_comparison(std::vector<PlanComparisonRow> rows) {
+  has_plans_ = !rows.empty();
+  plans_->set_rows(rows);
+  pages_->setTabVisible(static_cast<int>(ChartPage::kPlans), !scheduling_mode() && has_plans_);
+}
+
 void ResultsWindow::set_initial_state(const SHOP* snapshot) {
   snapshot_ = snapshot;
   if (showing_ && show_initial_->isChecked()) {
@@ -389,6 +432,7 @@ void ResultsWindow::apply_mode() {
   const bool scheduling = scheduling_mode();
   show_initial_->setChecked(false);
   show_initial_->setVisible(!scheduling);
+  pages_->setTabVisible(static_cast<int>(ChartPage::kPlans), !scheduling && has_plans_);
   for (QWidget* w : {export_, import_, release_, save_changes_, undo_, redo_}) {
     w->setVisible(scheduling);
   }
@@ -423,6 +467,14 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
+void ResultsWindow::show_only(ChartPage page, const Selection& ticks) {
+  GanttPage* gantt = gantt_page(page);
+  if (gantt == nullptr) return;
+  pages_->setCurrentWidget(gantt);
+  gantt->list()->set_ticks(ticks);
+  redraw(*gantt);
+}
+
 void ResultsWindow::clear_charts() {
   for (GanttPage* page : {job_page_, machine_page_, order_page_}) {
     page->current().reset(0, 0);
@@ -454,9 +506,13 @@ void ResultsWindow::refresh() {
   diagnostic("show_sch_data() refresh the data on screen!");
   show_figures();
   if (!show_gantt_->isChecked()) return;
+  // The notice may take the keyboard on some desktops; the window gets it
+  // back, so that its shortcuts keep working after an edit.
+  const bool active = isActiveWindow();
   processing_->show_over(this);
   redraw_all();
   processing_->hide();
+  if (active && !isActiveWindow()) activateWindow();
 }
 
 void ResultsWindow::redraw_all() {
@@ -544,7 +600,7 @@ void ResultsWindow::chart_page_changed(int index) {
   show_details_->setEnabled(order);
   show_full_->setVisible(machine);
   show_full_->setEnabled(machine);
-  save_chart_->setEnabled(index != static_cast<int>(ChartPage::kEfFormula));
+  save_chart_->setEnabled(index <= static_cast<int>(ChartPage::kUtilisation));
 }
 
 void ResultsWindow::pointer_height_changed(int height) {
@@ -744,7 +800,9 @@ void ResultsWindow::show_input_data() {
 }
 
 void ResultsWindow::select_colors() {
-  ui_.message("The colour scheme window is not available yet.");
+  if (windows_.colors == nullptr) return;
+  windows_.colors->run();
+  if (showing_) refresh();
 }
 
 // --- For tests ---------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The results window "Schedule Performance ": the current schedule's
 // figures, its Gantt charts, utilisation chart and "EF Formula" page, the
-// editor panel with saving, undo, export, import and release, and the
-// question on closing with unsaved changes. It shows the process-wide
+// editor panel with saving, undo (also Ctrl+Z, Ctrl+Y), export, import and
+// release and the manual editor (ScheduleEditor), and the question on
+// closing with unsaved changes. It shows the process-wide
 // current schedule; while shown it owns a saved copy of it and an undo list.
 // Created once at start; shown by the scheduler (and the windows that build
 // or reschedule a schedule) through show_results or show_modal.
@@ -13,20 +14,25 @@
 #include <vector>
 
 #include "app/window_set.h"
+#include "reschedule/plan_comparison.h"
 #include "viewer/chart_colours.h"
+#include "viewer/gantt_chart.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
 namespace vema {
 
 class GanttPage;
+class PlanComparisonPage;
 class ProcessingWindow;
+class ScheduleEditor;
 class Problem;
 class ProcessState;
 class SCH;
@@ -43,7 +49,7 @@ class ResultsWindow : public QWidget {
   // result on the undo list, kWithoutUndo does not.
   enum class Recalc { kAfterEdit = 0, kAfterSequenceEdit = 1, kWithoutUndo = 2 };
   // The chart pages, in order.
-  enum class ChartPage { kJob = 0, kMachine, kOrder, kUtilisation, kEfFormula };
+  enum class ChartPage { kJob = 0, kMachine, kOrder, kUtilisation, kEfFormula, kPlans };
   // Editor controls of the manual editor, by when they show.
   enum class EditorControl {
     kSchedulingOnly,      // hidden in the rescheduling view (sequence buttons)
@@ -68,6 +74,10 @@ class ResultsWindow : public QWidget {
   // schedule while "Show initial data" is ticked; null for none. The
   // snapshot must stay alive while set.
   void set_initial_state(const SHOP* snapshot);
+  // The released and the new plan after a rescheduling run, on the page
+  // "Released and new plan", which only the rescheduling view shows and only
+  // while there are rows; none after anything else.
+  void set_plan_comparison(std::vector<PlanComparisonRow> rows);
 
   // Figures and, while the charts are shown, every chart.
   void refresh();
@@ -101,6 +111,11 @@ class ResultsWindow : public QWidget {
   bool diagnostics_on() const;
   // The message shown first while "Show Messages" is ticked.
   void diagnostic(const char* text);
+  // Switches to a Gantt page, ticks exactly the given objects of its list
+  // and redraws it.
+  void show_only(ChartPage page, const Selection& ticks);
+  // The manual editor over the editor panel.
+  ScheduleEditor* editor() const { return editor_; }
 
   // For tests.
   QPushButton* button(const QString& text) const;
@@ -109,6 +124,7 @@ class ResultsWindow : public QWidget {
   GanttPage* gantt_page(ChartPage page) const;
   UtilisationPage* utilisation_page() const { return utilisation_; }
   QPlainTextEdit* ef_text() const { return ef_text_; }
+  PlanComparisonPage* plan_comparison_page() const { return plans_; }
   QTabWidget* chart_pages() const { return pages_; }
   QSpinBox* pointer_height() const { return pointer_height_; }
   QWidget* figures_panel() const { return figures_panel_; }
@@ -160,7 +176,7 @@ class ResultsWindow : public QWidget {
   const SHOP* snapshot_ = nullptr;
   bool showing_ = false;  // the show sequence ran and the window has not closed since
 
-  QWidget* left_column_ = nullptr;
+  QScrollArea* left_column_ = nullptr;
   QWidget* figures_panel_ = nullptr;
   QWidget* editor_panel_ = nullptr;
   QWidget* chart_panel_ = nullptr;
@@ -190,7 +206,10 @@ class ResultsWindow : public QWidget {
   GanttPage* order_page_ = nullptr;
   UtilisationPage* utilisation_ = nullptr;
   QPlainTextEdit* ef_text_ = nullptr;
+  PlanComparisonPage* plans_ = nullptr;
+  bool has_plans_ = false;
   ProcessingWindow* processing_ = nullptr;
+  ScheduleEditor* editor_ = nullptr;
 
   std::vector<QWidget*> scheduling_only_;
   std::vector<QWidget*> scheduling_selectors_;

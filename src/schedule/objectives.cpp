@@ -1,4 +1,4 @@
-#include "search/obj_value.h"
+#include "schedule/objectives.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -117,15 +117,19 @@ const CountedList* allowed_list(const ORDER& order, int group) {
   return list.empty() ? nullptr : &list;
 }
 
-// weighted_difference (base, v) for records that differ in objectives 1..7
-// at most.
-double estimated_worsening(const OBJ_VALUE& base, const OBJ_VALUE& v, const Priorities& p) {
+// Objectives 1..7 of an estimate, in the comparison's order.
+using Estimate = std::array<int64_t, 8>;
+
+// weighted_difference (base, estimate) for records that differ in
+// objectives 1..7 at most.
+double estimated_worsening(const Estimate& base, const Estimate& e, const Priorities& p) {
   double sum = 0;
   for (int i = 1; i <= 7; ++i) {
-    const int x = base.objective(i);
-    const int y = v.objective(i);
+    const int64_t x = base[i];
+    const int64_t y = e[i];
     if (x == y || p.objective[i] == 0) continue;
-    sum += p.objective[i] * ((static_cast<double>(y) - x) * 100.0 / std::max(x, y));
+    sum +=
+        p.objective[i] * (static_cast<double>(y - x) * 100.0 / static_cast<double>(std::max(x, y)));
   }
   return sum;
 }
@@ -223,12 +227,20 @@ void InsertionSearch::consider(const Partial& candidate, std::vector<Partial>& i
 }
 
 void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
-                             const Priorities& priorities, const Partial& from, int step,
-                             std::vector<Partial>& into, int keep) {
+                             const Priorities& priorities, const std::vector<Partial>& from_beam,
+                             int step, std::vector<Partial>& into, int keep) {
   const ORDER& order = *c.order;
   const CountedList* allowed = allowed_list(order, R_MG_ex[c.route][step]);
   if (allowed == nullptr) return;
-  Partial next = from;
+  const Estimate base_estimate = {0,
+                                  base.n_of_Late_Orders,
+                                  base.n_of_Late_Jobs,
+                                  base.sumTardiness,
+                                  base.max_Tardiness,
+                                  base.n_of_Setup,
+                                  base.Completion_Time,
+                                  base.sumAbsLateness};
+  const bool any_job = base.n_of_Scheduled_Jobs > 0;
   for (int i = 1; i <= (*allowed)[0]; ++i) {
     const int m = (*allowed)[i];
     const MachineView machine(problem_.Machines[m]);
@@ -236,91 +248,88 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
     const TimingRecord* rec = s.timing(m);
     const int n = seq[0];
     suffixes(s, m);
-    CalendarCursor cursor;
-    TaskContext task;
-    task.size = order.SJob;
-    task.setup_type = order.SetupType;
-    task.cst = order.CST;
-    task.first_task = step == 1;
-    for (int q = 1; q <= n + 1; ++q) {
-      // The block's jobs one after another; each waits for its own end at
-      // the step before, taken as the first job's end plus one pace per job.
-      TimingRecord own[2];
-      int64_t first_end = 0;
-      int64_t setups = 0;
-      int64_t tardiness = 0;
-      int64_t late = 0;
-      int64_t max_tardiness = 0;
-      int64_t abs_lateness = 0;
-      int64_t completion = 0;
-      int64_t completions = 0;
-      CalendarCursor block_cursor;
-      task.prev = q > 1 ? &rec[q - 1] : nullptr;
-      task.prev_setup_type = q > 1 ? problem_.Orders[problem_.Jobs[seq[q - 1]].O_ID].SetupType : 0;
-      for (int b = 0; b < c.count; ++b) {
-        TimingRecord& r = own[b & 1];
-        task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end + b * from.pace);
-        task.cursor = b == 0 ? &cursor : &block_cursor;
-        time_task(machine, task, r);
-        if (b == 0) first_end = r.EndT;
-        setups += r.Setup;
-        completion = r.EndT + c.rest[step];
-        completions += completion;
-        const int64_t lateness = completion - order.CET;
-        const int64_t t = std::max<int64_t>(0, lateness);
-        tardiness += t;
-        late += t > 0 ? 1 : 0;
-        max_tardiness = std::max(max_tardiness, t);
-        abs_lateness += lateness < 0 ? -lateness : lateness;
-        task.prev = &r;
-        task.prev_setup_type = order.SetupType;
-      }
-      const TimingRecord& block_last = *task.prev;
-      // The job behind takes its setup from the block now; its work starts
-      // no earlier than the block ends plus that setup, and everything
-      // behind it is assumed to move as much.
-      int64_t delay = 0;
-      if (q <= n) {
-        const TimingRecord& behind = rec[q];
-        const int behind_type = problem_.Orders[problem_.Jobs[seq[q]].O_ID].SetupType;
-        const int64_t set_t =
-            machine.speed != 0 ? machine.setup_time(order.SetupType, behind_type) : 0;
-        setups += (machine.speed != 0 && set_t != 0 ? 1 : 0) - (behind.Setup == 1 ? 1 : 0);
-        delay = std::max<int64_t>(
-            0, block_last.EndT + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
-      }
-      next.placement.machine[step] = m;
-      next.placement.position[step] = q;
-      next.end = first_end;
-      next.pace = block_last.ProcT;
-      next.added_setups = from.added_setups + setups;
-      next.added_tardiness = from.added_tardiness + delay * late_behind_[q];
-      next.max_tardiness = from.max_tardiness;
-      next.max_completion = from.max_completion;
-      if (delay > 0 && q <= n) {
-        if (late_behind_[q] > 0) {
-          next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind_[q] + delay);
+    for (const Partial& from : from_beam) {
+      Partial next = from;
+      CalendarCursor cursor;
+      TaskContext task;
+      task.size = order.SJob;
+      task.setup_type = order.SetupType;
+      task.cst = order.CST;
+      task.first_task = step == 1;
+      task.cursor = &cursor;
+      task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end);
+      int prev_type = 0;
+      for (int q = 1; q <= n + 1; ++q) {
+        // The block's first job is timed by the rules; the others follow it
+        // without setup, one processing time apart, each no earlier than its
+        // own end at the step before (the first job's end plus one pace per
+        // job there). Calendars are consulted for the first job only.
+        task.prev = q > 1 ? &rec[q - 1] : nullptr;
+        task.prev_setup_type = prev_type;
+        TimingRecord first;
+        time_task(machine, task, first);
+        const int64_t pace = first.ProcT;
+        const int64_t gap = std::max<int64_t>(pace, step == 1 ? 0 : from.pace);
+        int64_t setups = first.Setup;
+        int64_t tardiness = 0;
+        int64_t late = 0;
+        int64_t max_tardiness = 0;
+        int64_t abs_lateness = 0;
+        int64_t completions = 0;
+        int64_t completion = 0;
+        for (int b = 0; b < c.count; ++b) {
+          completion = first.EndT + b * gap + c.rest[step];
+          completions += completion;
+          const int64_t lateness = completion - order.CET;
+          const int64_t t = std::max<int64_t>(0, lateness);
+          tardiness += t;
+          late += t > 0 ? 1 : 0;
+          max_tardiness = std::max(max_tardiness, t);
+          abs_lateness += lateness < 0 ? -lateness : lateness;
         }
-        next.max_completion = std::max(next.max_completion, max_completion_behind_[q] + delay);
+        const int64_t block_end = first.EndT + (c.count - 1) * gap;
+        // The job behind takes its setup from the block now; its work starts
+        // no earlier than the block ends plus that setup, and everything
+        // behind it is assumed to move as much.
+        int64_t delay = 0;
+        if (q <= n) {
+          const TimingRecord& behind = rec[q];
+          const int behind_type = problem_.Orders[problem_.Jobs[seq[q]].O_ID].SetupType;
+          const int64_t set_t =
+              machine.speed != 0 ? machine.setup_time(order.SetupType, behind_type) : 0;
+          setups += (machine.speed != 0 && set_t != 0 ? 1 : 0) - (behind.Setup == 1 ? 1 : 0);
+          delay = std::max<int64_t>(
+              0, block_end + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
+          prev_type = behind_type;
+        }
+        next.placement.machine[step] = m;
+        next.placement.position[step] = q;
+        next.end = first.EndT;
+        next.pace = pace;
+        next.added_setups = from.added_setups + setups;
+        next.added_tardiness = from.added_tardiness + delay * late_behind_[q];
+        next.max_tardiness = from.max_tardiness;
+        next.max_completion = from.max_completion;
+        if (delay > 0 && q <= n) {
+          if (late_behind_[q] > 0) {
+            next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind_[q] + delay);
+          }
+          next.max_completion = std::max(next.max_completion, max_completion_behind_[q] + delay);
+        }
+        // The estimated values with the block placed so far (its completion
+        // from here on estimated by the rest of its route).
+        Estimate e = base_estimate;
+        e[1] += late > 0 && !c.order_late ? 1 : 0;
+        e[2] += late;
+        e[3] += tardiness + next.added_tardiness;
+        e[4] = std::max({e[4], max_tardiness, next.max_tardiness});
+        e[5] += next.added_setups;
+        e[6] = any_job ? std::max({e[6], completion, next.max_completion}) : completion;
+        e[7] += abs_lateness;
+        next.cost = estimated_worsening(base_estimate, e, priorities);
+        next.later = from.later + completions + delay * (n - q + 1);
+        consider(next, into, keep);
       }
-      // The estimated values with the block placed so far (its completion
-      // from here on estimated by the rest of its route).
-      OBJ_VALUE v = base;
-      v.n_of_Late_Jobs = saturate(base.n_of_Late_Jobs + late);
-      v.n_of_Late_Orders =
-          saturate(int64_t{base.n_of_Late_Orders} + (late > 0 && !c.order_late ? 1 : 0));
-      v.sumTardiness = saturate(base.sumTardiness + tardiness + next.added_tardiness);
-      v.max_Tardiness =
-          saturate(std::max({int64_t{base.max_Tardiness}, max_tardiness, next.max_tardiness}));
-      v.n_of_Setup = saturate(base.n_of_Setup + next.added_setups);
-      v.Completion_Time = saturate(
-          base.n_of_Scheduled_Jobs == 0
-              ? completion
-              : std::max({int64_t{base.Completion_Time}, completion, next.max_completion}));
-      v.sumAbsLateness = saturate(base.sumAbsLateness + abs_lateness);
-      next.cost = estimated_worsening(base, v, priorities);
-      next.later = from.later + completions + delay * (n - q + 1);
-      consider(next, into, keep);
     }
   }
 }
@@ -338,9 +347,7 @@ void InsertionSearch::rank(const Context& c, const SearchSolution& s, const OBJ_
     const bool last = l == c.steps;
     std::vector<Partial>& into = last ? ranked_ : next_beam_;
     if (!last) next_beam_.clear();
-    for (const Partial& from : beam_) {
-      extend(c, s, base, priorities, from, l, into, last ? options_.candidates : options_.beam);
-    }
+    extend(c, s, base, priorities, beam_, l, into, last ? options_.candidates : options_.beam);
     if (!last) beam_.swap(next_beam_);
   }
 }

@@ -124,8 +124,10 @@ class InsertionSearch {
                Placement& p, int step, Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
   void rank(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
             const Priorities& priorities);
+  // Every placement of the route's step on each allowed machine after
+  // every partial placement of from_beam, the best `keep` kept in into.
   void extend(const Context& c, const SearchSolution& s, const OBJ_VALUE& base,
-              const Priorities& priorities, const Partial& from, int step,
+              const Priorities& priorities, const std::vector<Partial>& from_beam, int step,
               std::vector<Partial>& into, int keep);
   void consider(const Partial& candidate, std::vector<Partial>& into, int keep) const;
   void suffixes(const SearchSolution& s, int machine);

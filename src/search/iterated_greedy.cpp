@@ -116,24 +116,52 @@ bool IteratedGreedy::local_search(int iteration, const Priorities& priorities, R
                                   GreedyObserver& observer) {
   PlacementEvaluator& ev = *evaluator_;
   const int jobs = problem_.N_Job;
+  // The units in three kinds, looked at in this order: orders (a whole
+  // order moved at once changes the most), late jobs, the other jobs.
+  const auto kind = [&](int u) {
+    if (u > jobs) return 0;
+    const SearchSolution& s = ev.current();
+    const int* a = s.assignment(u);
+    const int k = route_length(a[0]);
+    const int end = s.timing(a[k])[s.position_of(u)[k]].EndT;
+    return end > problem_.Orders[problem_.Jobs[u].O_ID].CET ? 1 : 2;
+  };
+  const auto shuffle_from = [&](size_t from) {
+    for (size_t i = order_.size() - from; i > 1; --i) {
+      std::swap(order_[from + i - 1],
+                order_[from + static_cast<size_t>(rng.mod(static_cast<int>(i)))]);
+    }
+  };
   for (;;) {
-    // The units to look at, in random order.
+    // The marked orders and late jobs, each part in random order; only
+    // when there are none, the other marked jobs, until a move improves
+    // the schedule (which may have marked orders or late jobs again).
     order_.clear();
-    for (int u : units_) {
-      if (look_[u] != 0) order_.push_back(u);
+    for (const int wanted : {0, 1}) {
+      const size_t from = order_.size();
+      for (int u : units_) {
+        if (look_[u] != 0 && kind(u) == wanted) order_.push_back(u);
+      }
+      shuffle_from(from);
+    }
+    const bool urgent = !order_.empty();
+    if (!urgent) {
+      for (int u : units_) {
+        if (look_[u] != 0) order_.push_back(u);
+      }
+      shuffle_from(0);
     }
     if (order_.empty()) return false;
-    for (size_t i = order_.size(); i > 1; --i) {
-      std::swap(order_[i - 1], order_[static_cast<size_t>(rng.mod(static_cast<int>(i)))]);
-    }
     for (int u : order_) {
       if (observer.stop()) return true;
       look_[u] = 0;
       const bool improved =
           u <= jobs ? move_job(u, priorities, rng) : move_order(u - jobs, priorities, rng);
-      if (improved && better_than(ev.current_values(), best_values_, priorities)) {
+      if (!improved) continue;
+      if (better_than(ev.current_values(), best_values_, priorities)) {
         note_best(iteration, observer);
       }
+      if (!urgent) break;
     }
   }
 }

@@ -3,7 +3,9 @@
 // 3,700 jobs in orders of about 10): a job (or a whole order, as one block)
 // taken out of a random solution, its best place searched and the place
 // made, as the local search does it. Times are processor time; the counter
-// "tried" is the placements evaluated per reinsertion.
+// "tried" is the placements evaluated per reinsertion. The argument is the
+// evaluation: 0 times and evaluates the whole solution for every placement,
+// 1 only what the placement changes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,11 +23,13 @@ using vema::bench::FixedClock;
 
 struct ReinsertionFixture {
   vema::Problem problem = default_size_problem();
-  std::unique_ptr<vema::PlacementEvaluator> evaluator = vema::make_full_evaluator(problem);
+  std::unique_ptr<vema::PlacementEvaluator> evaluator;
   vema::InsertionSearch search{problem};
   vema::Priorities priorities;
 
-  ReinsertionFixture() {
+  explicit ReinsertionFixture(bool incremental)
+      : evaluator(incremental ? vema::make_incremental_evaluator(problem)
+                              : vema::make_full_evaluator(problem)) {
     FixedClock clock;
     vema::Random rng(clock);
     rng.set_fixed_seed(3);
@@ -36,7 +40,7 @@ struct ReinsertionFixture {
 };
 
 void BM_GreedyReinsertJob(benchmark::State& state) {
-  ReinsertionFixture f;
+  ReinsertionFixture f(state.range(0) != 0);
   FixedClock clock;
   vema::Random rng(clock);
   rng.seed(7);
@@ -54,10 +58,14 @@ void BM_GreedyReinsertJob(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(f.evaluator->tried() - tried_before) /
                          static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_GreedyReinsertJob)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GreedyReinsertJob)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_GreedyReinsertOrder(benchmark::State& state) {
-  ReinsertionFixture f;
+  ReinsertionFixture f(state.range(0) != 0);
   FixedClock clock;
   vema::Random rng(clock);
   rng.seed(7);
@@ -77,6 +85,10 @@ void BM_GreedyReinsertOrder(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(f.evaluator->tried() - tried_before) /
                          static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_GreedyReinsertOrder)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GreedyReinsertOrder)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "schedule/timing_rules.h"
+#include "search/move_evaluator.h"
 #include "search/operators.h"
 #include "search/tabu_search.h"
 
@@ -26,7 +29,7 @@ void make_placement(SearchSolution& s, const Placement& p) {
   const int k = route_length(p.route);
   for (int i = 0; i < p.count; ++i) {
     const int j = p.job + i;
-    s.assignment(j)[0] = p.route;
+    s.set_route(j, p.route);
     for (int l = 1; l <= k; ++l) s.insert_job_at(j, l, p.machine[l], p.position[l] + i);
   }
 }
@@ -77,10 +80,116 @@ class FullEvaluator final : public PlacementEvaluator {
   OBJ_VALUE values_;
 };
 
+// Works on a MoveEvaluator: a removal or a placement re-times only what it
+// changed, a placement is tried on the working solution and undone.
+class IncrementalEvaluator final : public PlacementEvaluator {
+ public:
+  explicit IncrementalEvaluator(const Problem& problem) : moves_(problem) {}
+
+  void reset(const SearchSolution& start) override { moves_.reset(start); }
+  const SearchSolution& current() const override { return moves_.current(); }
+  const OBJ_VALUE& current_values() const override { return moves_.current_values(); }
+  void remove(const int* jobs, int n) override {
+    SearchSolution& w = moves_.working();
+    for (int i = 0; i < n; ++i) remove_job(w, jobs[i]);
+    moves_.evaluate(scratch_);
+    moves_.accept();
+  }
+  void try_placement(const Placement& p, OBJ_VALUE& values) override {
+    ++tried_;
+    make_placement(moves_.working(), p);
+    moves_.evaluate(values);
+    moves_.undo();
+  }
+  void place(const Placement* placements, int n) override {
+    SearchSolution& w = moves_.working();
+    for (int i = 0; i < n; ++i) make_placement(w, placements[i]);
+    moves_.evaluate(scratch_);
+    moves_.accept();
+  }
+
+ private:
+  MoveEvaluator moves_;
+  OBJ_VALUE scratch_;
+};
+
+// Every value the searches compare: objectives 1..9 and the scheduled jobs.
+bool same_values(const OBJ_VALUE& a, const OBJ_VALUE& b) {
+  for (int i = 1; i <= 9; ++i) {
+    if (a.objective(i) != b.objective(i)) return false;
+  }
+  return a.n_of_Scheduled_Jobs == b.n_of_Scheduled_Jobs;
+}
+
+std::string values_text(const OBJ_VALUE& v) {
+  std::string text;
+  for (int i = 1; i <= 9; ++i) text += std::to_string(v.objective(i)) + ' ';
+  return text + "scheduled " + std::to_string(v.n_of_Scheduled_Jobs);
+}
+
+// Does everything on both evaluators and compares what they say.
+class CheckedEvaluator final : public PlacementEvaluator {
+ public:
+  explicit CheckedEvaluator(Problem& problem) : full_(problem), incremental_(problem) {}
+
+  void reset(const SearchSolution& start) override {
+    full_.reset(start);
+    incremental_.reset(start);
+    check(incremental_.current_values(), full_.current_values(), "after a reset");
+  }
+  const SearchSolution& current() const override { return incremental_.current(); }
+  const OBJ_VALUE& current_values() const override { return incremental_.current_values(); }
+  void remove(const int* jobs, int n) override {
+    full_.remove(jobs, n);
+    incremental_.remove(jobs, n);
+    check(incremental_.current_values(), full_.current_values(), "after a removal");
+  }
+  void try_placement(const Placement& p, OBJ_VALUE& values) override {
+    ++tried_;
+    OBJ_VALUE full;
+    full_.try_placement(p, full);
+    incremental_.try_placement(p, values);
+    check(values, full, "for a placement tried");
+  }
+  void place(const Placement* placements, int n) override {
+    full_.place(placements, n);
+    incremental_.place(placements, n);
+    check(incremental_.current_values(), full_.current_values(), "after a placement");
+  }
+
+ private:
+  static void check(const OBJ_VALUE& incremental, const OBJ_VALUE& full, const char* when) {
+    if (same_values(incremental, full)) return;
+    throw std::logic_error(std::string("the incremental evaluation differs from the full one ") +
+                           when + ": " + values_text(incremental) + " against " +
+                           values_text(full));
+  }
+
+  FullEvaluator full_;
+  IncrementalEvaluator incremental_;
+};
+
 }  // namespace
 
 std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem) {
   return std::make_unique<FullEvaluator>(problem);
+}
+
+std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& problem) {
+  return std::make_unique<IncrementalEvaluator>(problem);
+}
+
+std::unique_ptr<PlacementEvaluator> make_checked_evaluator(Problem& problem) {
+  return std::make_unique<CheckedEvaluator>(problem);
+}
+
+std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, SearchEngine engine,
+                                                             const SearchSolution& start) {
+  if (engine == SearchEngine::kFull || !evaluates_incrementally(problem, start)) {
+    return make_full_evaluator(problem);
+  }
+  if (engine == SearchEngine::kChecked) return make_checked_evaluator(problem);
+  return make_incremental_evaluator(problem);
 }
 
 // What the search knows about the job being placed.

@@ -3,9 +3,9 @@
 // every route step and the position in each machine's sequence that give
 // the best objective values under the priorities. Placements are tried
 // through a PlacementEvaluator, which keeps the solution timed and
-// evaluated; when a job has few placements every one is tried, otherwise
-// all are ranked by an estimate read from the solution's timing and the
-// best ranked are tried.
+// evaluated (incrementally, or in full where that cannot be exact); when a job has few placements
+// every one is tried, otherwise all are ranked by an estimate read from the solution's timing and
+// the best ranked are tried.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "common/random.h"
 #include "problem/problem.h"
 #include "search/obj_value.h"
+#include "search/process_state.h"
 #include "search/search_solution.h"
 
 namespace vema {
@@ -75,6 +76,21 @@ class PlacementEvaluator {
 // placement. The problem must outlive it; its job and order times are
 // written as every evaluation writes them.
 std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem);
+
+// An evaluator that re-times and re-evaluates only what a removal or a
+// placement changed (see move_evaluator.h), with the values of the full
+// one. Every solution it is reset to must pass evaluates_incrementally; it
+// writes nothing into the problem.
+std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& problem);
+
+// Works through both and throws std::logic_error at the first values they
+// differ on; for the tests and the side-by-side check.
+std::unique_ptr<PlacementEvaluator> make_checked_evaluator(Problem& problem);
+
+// The evaluator of the engine for a search from start: the full one when
+// the incremental evaluation cannot reproduce it exactly.
+std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, SearchEngine engine,
+                                                             const SearchSolution& start);
 
 // How hard the search looks.
 struct InsertionOptions {

@@ -17,7 +17,8 @@ IteratedGreedy::IteratedGreedy(Problem& problem, const GreedyParameters& paramet
                                const InsertionOptions& options)
     : problem_(problem),
       parameters_(parameters),
-      evaluator_(evaluator ? std::move(evaluator) : make_full_evaluator(problem)),
+      evaluator_(std::move(evaluator)),
+      own_evaluator_(!evaluator_),
       insertion_(problem, options),
       incumbent_(problem.N_Order, problem.N_Job, problem.N_Machine),
       best_(problem.N_Order, problem.N_Job, problem.N_Machine),
@@ -169,6 +170,9 @@ bool IteratedGreedy::local_search(int iteration, const Priorities& priorities, R
 GreedyOutcome IteratedGreedy::run(SearchSolution& solution, int iterations,
                                   const Priorities& priorities, Random& rng,
                                   GreedyObserver& observer) {
+  if (own_evaluator_) {
+    evaluator_ = make_placement_evaluator(problem_, SearchEngine::kIncremental, solution);
+  }
   PlacementEvaluator& ev = *evaluator_;
   ev.reset(solution);
   const int64_t tried_before = ev.tried();
@@ -378,7 +382,8 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   const Clock& clock = rng.clock();
   state.stop_requested = false;
   const int64_t start_time = clock.now_seconds();
-  IteratedGreedy search(problem, state.greedy);
+  IteratedGreedy search(problem, state.greedy,
+                        make_placement_evaluator(problem, state.engine, solution));
   RunObserver observer(state, ui);
   const GreedyOutcome outcome = search.run(solution, iterations, state.priorities, rng, observer);
   const int64_t seconds = clock.now_seconds() - start_time;

@@ -48,8 +48,9 @@ struct GreedyOutcome {
 
 class IteratedGreedy {
  public:
-  // The problem must outlive the search. Without an evaluator the search
-  // makes its own.
+  // The problem must outlive the search. Without an evaluator every run
+  // makes its own, incremental where that is exact (make_placement_evaluator);
+  // a given one must suit every solution the search is run from.
   IteratedGreedy(Problem& problem, const GreedyParameters& parameters,
                  std::unique_ptr<PlacementEvaluator> evaluator = nullptr,
                  const InsertionOptions& options = {});
@@ -79,6 +80,7 @@ class IteratedGreedy {
   Problem& problem_;
   GreedyParameters parameters_;
   std::unique_ptr<PlacementEvaluator> evaluator_;
+  bool own_evaluator_ = false;
   InsertionSearch insertion_;
   SearchSolution incumbent_;  // the solution an iteration starts from
   SearchSolution best_;

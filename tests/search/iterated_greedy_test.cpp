@@ -18,6 +18,7 @@
 #include "scripted_ui.h"
 #include "search/enumeration.h"
 #include "search/insertion_search.h"
+#include "search/move_evaluator.h"
 #include "search/operators.h"
 #include "search/process_state.h"
 #include "search/solution_invariants.h"
@@ -268,23 +269,112 @@ TEST(InsertionSearch, ABlockStandsTogetherOnEveryMachineOfItsRoute) {
   EXPECT_GT(blocks, 0);
 }
 
-// ------------------------------------------------------- the search
-
-struct Case {
+struct Shop {
   const char* name;
   Problem (*make)(uint64_t);
 };
 
 Problem busy_shop(uint64_t) { return testing::example_problem("busy_shop.sif"); }
 
+const Shop kShops[] = {{"busy shop", busy_shop},
+                       {"one stage", one_stage_tiny},
+                       {"multi-stage", multi_stage_tiny},
+                       {"medium", medium}};
+
+// Every removal, trial and placement of jobs and whole orders that the
+// insertion search makes on random shops, evaluated incrementally and in
+// full side by side (the checked evaluator throws at the first difference).
+TEST(InsertionSearch, IncrementalEvaluationEqualsTheFullOne) {
+  Priorities only_setups;
+  only_setups.objective = {0, 0, 0, 0, 0, 10, 0, 0, 0, 0};
+  for (const Shop& shop : kShops) {
+    for (const uint64_t seed : {3, 4}) {
+      SCOPED_TRACE(::testing::Message() << shop.name << " seed " << seed);
+      Problem problem = shop.make(seed);
+      const SearchSolution start = random_solution(problem, seed);
+      ASSERT_TRUE(evaluates_incrementally(problem, start));
+      std::unique_ptr<PlacementEvaluator> ev = make_checked_evaluator(problem);
+      InsertionSearch search(problem);
+      FixedClock clock;
+      Random rng(clock);
+      rng.seed(seed);
+      EXPECT_NO_THROW({
+        ev->reset(start);
+        for (int round = 0; round < 40; ++round) {
+          const ORDER& order = problem.Orders[rng.mod(problem.N_Order) + 1];
+          // A job of the order alone, or the whole order as one block.
+          const bool whole = round % 2 == 1;
+          const int first = whole ? order.FirstJob : order.FirstJob + rng.mod(order.NJob);
+          const int count = whole ? order.NJob : 1;
+          std::vector<int> jobs;
+          for (int j = first; j < first + count; ++j) jobs.push_back(j);
+          ev->remove(jobs.data(), count);
+          Placement p;
+          OBJ_VALUE v;
+          if (search.best(first, count, *ev, round % 3 == 0 ? only_setups : Priorities{}, &rng,
+                          nullptr, p, v)) {
+            ev->place(p);
+          }
+        }
+      });
+      ASSERT_TRUE(solution_invariants(ev->current(), problem));
+      expect_same_objectives(ev->current_values(), values_of(ev->current(), problem));
+    }
+  }
+}
+
+// The search decides by the values alone, so both evaluations lead a run
+// with the same seed to the same schedule.
+TEST(IteratedGreedy, IncrementalAndFullEvaluationGiveTheSameRun) {
+  for (const Shop& shop : kShops) {
+    SCOPED_TRACE(shop.name);
+    Problem problem = shop.make(5);
+    const SearchSolution start = random_solution(problem, 5);
+    SearchSolution results[2] = {SearchSolution(start), SearchSolution(start)};
+    GreedyOutcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+      FixedClock clock;
+      Random rng(clock);
+      rng.seed(11);
+      GreedyObserver quiet;
+      IteratedGreedy search(
+          problem, GreedyParameters{},
+          i == 0 ? make_full_evaluator(problem) : make_incremental_evaluator(problem));
+      outcomes[i] = search.run(results[i], 5, Priorities{}, rng, quiet);
+    }
+    EXPECT_TRUE(same_tables(results[0], results[1]));
+    expect_same_objectives(outcomes[0].values, outcomes[1].values);
+    EXPECT_EQ(outcomes[0].evaluated, outcomes[1].evaluated);
+  }
+}
+
+// A run from a solution the incremental evaluation cannot reproduce (a job
+// of a feasible order without a route) is evaluated in full and still ends
+// with every value right.
+TEST(IteratedGreedy, AStartWithAnUnplacedJobIsEvaluatedInFull) {
+  Problem problem = medium(6);
+  SearchSolution s = random_solution(problem, 6);
+  remove_job(s, 1);
+  ASSERT_FALSE(evaluates_incrementally(problem, s));
+  FixedClock clock;
+  Random rng(clock);
+  GreedyObserver quiet;
+  const GreedyOutcome outcome =
+      IteratedGreedy(problem, GreedyParameters{}).run(s, 2, Priorities{}, rng, quiet);
+  ASSERT_TRUE(solution_invariants(s, problem));
+  expect_same_objectives(outcome.values, values_of(s, problem));
+}
+
+// ------------------------------------------------------- the search
+
 TEST(IteratedGreedy, NeverReturnsASolutionWorseThanItsStart) {
-  const Case cases[] = {
+  const Shop cases[] = {
       {"busy shop", busy_shop}, {"one stage", one_stage_tiny}, {"medium", medium}};
   Priorities only_setups;
   only_setups.objective = {0, 0, 0, 0, 0, 10, 0, 0, 0, 0};
   Priorities none;
   none.objective = {};
-  for (const Case& c : cases) {
+  for (const Shop& c : cases) {
     for (const Priorities& priorities : {Priorities{}, only_setups, none}) {
       for (const uint64_t seed : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << c.name << " seed " << seed);
@@ -321,8 +411,8 @@ OBJ_VALUE enumerated_optimum(Problem problem) {
 }
 
 TEST(IteratedGreedy, ReachesTheEnumeratedOptimumOfTinyProblems) {
-  const Case cases[] = {{"one stage", one_stage_tiny}, {"multi-stage", multi_stage_tiny}};
-  for (const Case& c : cases) {
+  const Shop cases[] = {{"one stage", one_stage_tiny}, {"multi-stage", multi_stage_tiny}};
+  for (const Shop& c : cases) {
     for (const uint64_t seed : {1, 2, 3}) {
       SCOPED_TRACE(::testing::Message() << c.name << " seed " << seed);
       Problem problem = c.make(seed);

@@ -390,6 +390,11 @@ void tiny_suite(const Options& o) {
                   one_stage ? "one" : "basic", problem.N_Job,
                   static_cast<unsigned long long>(summary.evaluated), tabu.seconds,
                   optimum.sumTardiness, ok ? "yes" : "NO");
+      if (o.verbose && !ok) {
+        print_six("opt", optimum);
+        print_six("ig", ig.values);
+        print_six("tabu", tabu.values);
+      }
       std::fflush(stdout);
     }
   }
@@ -406,7 +411,7 @@ void diagnose(vema::Problem problem, const Options& o, uint64_t seed) {
   rng.set_fixed_seed(seed);
   rng.seed_from_clock();
   vema::SearchSolution s = random_start(problem, rng);
-  auto ev = vema::make_full_evaluator(problem);
+  auto ev = vema::make_incremental_evaluator(problem);
   vema::InsertionOptions all;
   all.exhaustive_limit = 1 << 30;
   vema::InsertionSearch exact(problem, all);

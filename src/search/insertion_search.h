@@ -101,7 +101,7 @@ struct InsertionOptions {
   int candidates = 8;
   // Partial placements of a multi-step route kept from one step to the
   // next while ranking.
-  int beam = 2;
+  int beam = 1;
 };
 
 class InsertionSearch {

@@ -26,14 +26,16 @@ struct RunParameters {
 
 // The iterated greedy run's own parameters; its number of iterations is
 // RunParameters::steps ("Num. of steps:").
+// The defaults did best in bench/greedy_quality (scripts/quality) on tiny,
+// single-machine and generator-default problems.
 struct GreedyParameters {
   // Orders taken out at random, with all their jobs, and put back one by
   // one at their best places in every iteration.
-  int destroyed_orders = 2;
+  int destroyed_orders = 8;
   // A result worse than the solution the run stands on by w (in the units
   // of weighted_difference) is accepted with probability exp(-w /
   // temperature); 0 accepts only results that are not worse.
-  double temperature = 5.0;
+  double temperature = 50.0;
   // After a move the local search looks again at the jobs within this many
   // positions of the places that changed (0: every job on those machines).
   int look_window = 2;

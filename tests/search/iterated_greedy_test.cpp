@@ -526,6 +526,8 @@ TEST_F(GreedyRunTest, TheLogHasTheTabuRunsFrameWithItsOwnHead) {
     if (ui.events_processed == 1) clock.advance(61);
   };
   const OBJ_VALUE initial = start_values();
+  state.greedy.destroyed_orders = 3;
+  state.greedy.temperature = 2.5;
   ASSERT_EQ(run_iterated_greedy(problem, state, ui, rng), 1);
 
   const std::string text = log();
@@ -540,7 +542,7 @@ TEST_F(GreedyRunTest, TheLogHasTheTabuRunsFrameWithItsOwnHead) {
   expected << "Iterated greedy with insertion search.\n"
            << "Input file :" << problem.input_file_name << "\n"
            << "Machine: 11 Orders: 12 Jobs:46\n"
-           << "Iterations: 6 Destroyed orders: 2 Temperature: 5\n"
+           << "Iterations: 6 Destroyed orders: 3 Temperature: 2.5\n"
            << "First running: Initialize with random values\n"
            << "\n Objective values of the initialized schedule:\n"
            << values_listing(initial) << "\n"

@@ -95,7 +95,7 @@ std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, S
 // How hard the search looks.
 struct InsertionOptions {
   // A job with at most this many placements has every one tried.
-  int exhaustive_limit = 64;
+  int exhaustive_limit = 16;
   // Otherwise the placements are ranked by their estimate and this many of
   // the best ranked are tried.
   int candidates = 8;

@@ -341,9 +341,16 @@ void write_tail(std::ostream& out, int64_t seconds, int64_t evaluated,
 }  // namespace
 
 int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng) {
-  // The run's solutions: the start, the search's current one and its twin,
-  // the solution an iteration starts from and the best.
-  if (!search_memory_accepted(problem, 0, 1, state.memory_limit, ui, 5)) return kRunRefused;
+  // The run's solutions: the start, the solution an iteration starts from,
+  // the best, and the evaluation's: the current one and its twin in full;
+  // incrementally the current, the working and the kept one; both when
+  // checked.
+  const int solutions = state.engine == SearchEngine::kFull          ? 5
+                        : state.engine == SearchEngine::kIncremental ? 6
+                                                                     : 8;
+  if (!search_memory_accepted(problem, 0, 1, state.memory_limit, ui, solutions)) {
+    return kRunRefused;
+  }
   RunStatus& st = state.status;
   st = RunStatus{};
   st.title = "VEMA Solver";

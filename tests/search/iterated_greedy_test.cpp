@@ -21,6 +21,7 @@
 #include "search/move_evaluator.h"
 #include "search/operators.h"
 #include "search/process_state.h"
+#include "search/search_memory.h"
 #include "search/solution_invariants.h"
 #include "search/tabu_search.h"
 #include "temp_dir.h"
@@ -632,6 +633,35 @@ TEST_F(GreedyRunTest, ASecondRunAsksToReloadAndStartsFromTheKeptSchedule) {
   }())),
             std::string::npos);
   EXPECT_TRUE(not_worse_than(state.current_values, first, state.priorities));
+}
+
+// The memory check counts every solution the run's evaluation holds: a
+// limit just below what the engine needs refuses the run before it starts,
+// the limit itself lets it run.
+TEST_F(GreedyRunTest, TheMemoryLimitCoversTheEvaluationsSolutions) {
+  state.run.steps = 2;
+  const struct {
+    SearchEngine engine;
+    int solutions;
+  } cases[] = {
+      {SearchEngine::kFull, 5}, {SearchEngine::kIncremental, 6}, {SearchEngine::kChecked, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.solutions);
+    problem.first_run = true;
+    state.engine = c.engine;
+    const std::uint64_t needed = search_memory_bytes(problem, 0, 1, c.solutions);
+    state.memory_limit = needed - 1;
+    ui = ScriptedUi{};
+    EXPECT_EQ(run_iterated_greedy(problem, state, ui, rng), kRunRefused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("The problem is too large for this run", 0), 0u);
+    EXPECT_TRUE(ui.run_events.empty());
+    EXPECT_TRUE(problem.first_run);
+    state.memory_limit = needed;
+    ui = ScriptedUi{};
+    EXPECT_EQ(run_iterated_greedy(problem, state, ui, rng), 1);
+    EXPECT_TRUE(ui.messages.empty());
+  }
 }
 
 TEST_F(GreedyRunTest, AnUnwritableLogMeansNoRunAndNothingPublished) {

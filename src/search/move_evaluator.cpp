@@ -150,7 +150,8 @@ class CountTree {
 };
 
 // The largest value once the leaves take the changed values: without a
-// tree update unless a changed leaf held the largest value.
+// tree update unless a changed leaf held the largest value and no changed
+// value reaches it (the leaves left as they were hold at most that value).
 int64_t max_after(MaxTree& tree, const std::vector<std::pair<int, int64_t>>& changes,
                   std::vector<int64_t>& old) {
   const int64_t before = tree.max();
@@ -160,7 +161,7 @@ int64_t max_after(MaxTree& tree, const std::vector<std::pair<int, int64_t>>& cha
     held = held || tree.get(i) == before;
     largest = std::max(largest, v);
   }
-  if (!held) return std::max(before, largest);
+  if (!held || largest >= before) return std::max(before, largest);
   old.clear();
   for (const auto& [i, v] : changes) {
     old.push_back(tree.get(i));

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -44,7 +43,7 @@ const std::string kDiscarded = "Discard changes and exit!";
 
 }  // namespace
 
-class InitializingWindowTest : public QObject {
+class InitializingWindowTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -70,29 +69,16 @@ class InitializingWindowTest : public QObject {
   void open();
   void generate(int method);
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
   int results_shown_ = 0;
 };
 
 void InitializingWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
+  start_application();
   results_shown_ = 0;
   window().set_show_results([this] { ++results_shown_; });
 }
 
-void InitializingWindowTest::cleanup() {
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
-}
+void InitializingWindowTest::cleanup() { stop_application(); }
 
 void InitializingWindowTest::load(const QString& path) {
   ui_->paths.push_back(path.toStdString());
@@ -100,11 +86,7 @@ void InitializingWindowTest::load(const QString& path) {
   QCOMPARE(scheduler().status_label()->text(), QStringLiteral("Input data loaded."));
 }
 
-void InitializingWindowTest::open() {
-  window().show();
-  window().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window()));
-}
+void InitializingWindowTest::open() { testing::show_active(window()); }
 
 void InitializingWindowTest::generate(int method) {
   window().method_list()->setCurrentIndex(method - 1);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -10,6 +12,7 @@
 
 #include "problem/input_reader.h"
 #include "search/starting_schedules.h"
+#include "search/windows/scheduler_window.h"
 #include "viewer/windows/results_window.h"
 
 namespace vema::testing {
@@ -67,6 +70,13 @@ void ApplicationTest::load_example(const char* name, int method) {
   std::ifstream in(example_path(name), std::ios::binary);
   QVERIFY(read_input(in, app_->problem()));
   generate_starting_schedule(method, app_->problem(), app_->state(), app_->random());
+}
+
+void ApplicationTest::load_in_scheduler(const std::string& path) {
+  SchedulerWindow& scheduler = *app_->windows().scheduler;
+  ui_->paths.push_back(path);
+  scheduler.button(QStringLiteral("Load  Input data from file"))->click();
+  QCOMPARE(scheduler.status_label()->text(), QStringLiteral("Input data loaded."));
 }
 
 void ApplicationTest::show_results() {

@@ -44,6 +44,8 @@ class ApplicationTest : public QObject {
   // Reads a bundled example into the application's problem and publishes a
   // starting schedule of the given method.
   void load_example(const char* name, int method = 1);
+  // Loads a problem file through the scheduler window's "Load" button.
+  void load_in_scheduler(const std::string& path);
   // Shows the results window and waits until it is on screen.
   void show_results();
   // Closes the results window if it is open, with no scripted answers left.

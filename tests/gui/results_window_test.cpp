@@ -739,9 +739,7 @@ void ResultsWindowTest::search(const std::string& path) {
   QVERIFY(QTest::qWaitForWindowExposed(main));
   SchedulerWindow& scheduler = *app_->windows().scheduler;
   scheduler.show();
-  ui_->paths.push_back(path);
-  scheduler.button(QStringLiteral("Load  Input data from file"))->click();
-  QCOMPARE(scheduler.status_label()->text(), QStringLiteral("Input data loaded."));
+  load_in_scheduler(path);
   scheduler.steps_field()->setText(QStringLiteral("10"));
   scheduler.loops_field()->setText(QStringLiteral("10"));
   scheduler.button(QStringLiteral("Run"))->click();

@@ -35,7 +35,7 @@ constexpr int kMinSide = 200;
 constexpr int kMaxSide = 8000;
 
 // "A-B" or "A" as a range of objects within 1..count.
-void parse_rows(const std::string& text, int count, int& first, int& last) {
+void parse_rows(const std::string& text, int count, const char* rows_name, int& first, int& last) {
   first = 1;
   last = count;
   if (text.empty()) return;
@@ -50,7 +50,13 @@ void parse_rows(const std::string& text, int count, int& first, int& last) {
   if (*a < 1 || *b < *a) {
     throw UsageError{"--rows takes a range A-B with 1 <= A <= B, not '" + text + "'."};
   }
-  first = static_cast<int>(std::min<uint64_t>(*a, static_cast<uint64_t>(count) + 1));
+  // A range reaching past the end is cut to the rows there are; one that
+  // starts past the end would only paint an empty chart.
+  if (*a > static_cast<uint64_t>(count)) {
+    throw UsageError{"--rows " + text + ": there are only " + std::to_string(count) + " " +
+                     rows_name + " (rows 1-" + std::to_string(count) + ")."};
+  }
+  first = static_cast<int>(*a);
   last = static_cast<int>(std::min<uint64_t>(*b, static_cast<uint64_t>(count)));
 }
 
@@ -100,7 +106,7 @@ int run_gantt(const GanttOptions& o) {
     utilisation = utilisation_chart(schedule, problem.Machines, values.Completion_Time);
     UtilisationPicture picture;
     picture.chart = &utilisation;
-    parse_rows(o.rows, utilisation.machines, picture.first, picture.last);
+    parse_rows(o.rows, utilisation.machines, "machines", picture.first, picture.last);
     title = QStringLiteral("Machine Utilization");
     paint = [picture](QPainter& p, const QRectF& area) { paint_utilisation(p, area, picture); };
   } else {
@@ -111,7 +117,11 @@ int run_gantt(const GanttOptions& o) {
                       : kind == GanttKind::kMachine ? schedule.n_machines
                                                     : schedule.n_orders;
     int first = 1, last = count;
-    parse_rows(o.rows, count, first, last);
+    parse_rows(o.rows, count,
+               kind == GanttKind::kJob       ? "jobs"
+               : kind == GanttKind::kMachine ? "machines"
+                                             : "orders",
+               first, last);
     Selection ticked(static_cast<size_t>(count) + 1, 0);
     for (int k = first; k <= last; ++k) ticked[static_cast<size_t>(k)] = 1;
     if (kind == GanttKind::kJob) draw_job_chart(records, ticked, 0, series);

@@ -56,8 +56,10 @@ std::string help_text(size_t index) {
   if (help == "Max. deviation" && index > 0) {
     help += " (%) of " + field_name(rules[index - 1].label);
   }
-  return help + " [" + std::to_string(rule.leaving.min) + " - " + std::to_string(rule.leaving.max) +
-         "]";
+  // The field takes 0, but a problem without machines is refused when it is
+  // generated: say the range that generates.
+  const int min = rule.field == GeneratorField::kMachinesAverage ? 1 : rule.leaving.min;
+  return help + " [" + std::to_string(min) + " - " + std::to_string(rule.leaving.max) + "]";
 }
 
 int run_generate(const GenerateOptions& o) {

@@ -5,7 +5,21 @@
 
 #include "cli/commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Standard output is a command's result (tables, JSON, CSV): a run whose
+// output did not all arrive (a full disk, a closed descriptor) has failed,
+// whatever it computed.
+int checked_exit(int status) {
+  std::cout.flush();
+  if (std::cout.fail() && status == 0) {
+    std::cerr << "vema: cannot write standard output" << std::endl;
+    return 3;
+  }
+  return status;
+}
+
+int run(int argc, char** argv) {
   using namespace vema::cli;
   // A file size limit makes a write fail with a reason instead of ending the
   // process midway.
@@ -43,3 +57,7 @@ int main(int argc, char** argv) {
   }
   return kExitUsage;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return checked_exit(run(argc, argv)); }

@@ -222,8 +222,12 @@ int run_reschedule_command(const RescheduleOptions& o) {
   std::string error;
   if (rescheduler.load_text(problem, state, ui, o.plan, std::move(text), &error) != 1) {
     if (problem.loaded() && !error.empty()) {
-      std::cerr << "vema: the schedule part of '" << o.plan << "' cannot be read: " << error
-                << std::endl;
+      std::cerr << "vema: the schedule part of '" << o.plan << "' cannot be read: " << error;
+      if (!has_extension(o.plan, ".rsf")) {
+        std::cerr << " (PLAN must be a released schedule file (.rsf), written by 'vema release' "
+                     "or \"Release Schedule\")";
+      }
+      std::cerr << std::endl;
     }
     return 2;
   }

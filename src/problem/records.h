@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "problem/freeze_job.h"
 #include "problem/route_tables.h"
-#include "reschedule/freeze_job.h"
 
 namespace vema {
 

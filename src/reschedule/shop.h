@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "problem/freeze_job.h"
 #include "problem/problem.h"
-#include "reschedule/freeze_job.h"
 #include "schedule/objectives.h"
 #include "schedule/sch.h"
 #include "search/search_solution.h"

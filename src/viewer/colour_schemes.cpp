@@ -123,16 +123,23 @@ void ColourSchemes::show(const std::optional<std::string>& file_text, UserInterf
   current_line_.clear();
   current_scheme_.clear();
   current_position_ = -1;
+  unread_tail_.clear();
   if (!file_text) return;
   const std::string& text = *file_text;
   size_t begin = 0;
   while (begin < text.size()) {
+    const size_t line_begin = begin;
     size_t end = text.find('\n', begin);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(begin, end - begin);
     begin = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > static_cast<size_t>(kMaxColourLineLength)) break;
+    if (line.size() > static_cast<size_t>(kMaxColourLineLength)) {
+      // Reading stops here; what it did not read goes back into the file
+      // as it stood, so no scheme after the long line is lost.
+      unread_tail_ = text.substr(line_begin);
+      break;
+    }
     if (line.empty()) continue;
     if (line.front() == '-') {
       current_line_ = line;
@@ -202,6 +209,12 @@ void ColourSchemes::save_as(UserInterface& ui) {
     ui.message("Scheme name cannot begin with '-' or contain '|'!");
     return;
   }
+  // A line break or other control character would split the line.
+  if (std::any_of(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    ui.message("Scheme name cannot contain control characters!");
+    return;
+  }
   const std::string line = name + scheme_string(swatches_);
   if (line.size() > static_cast<size_t>(kMaxColourLineLength)) {
     ui.message("Scheme name too long!");
@@ -212,7 +225,7 @@ void ColourSchemes::save_as(UserInterface& ui) {
 
 void ColourSchemes::remove(UserInterface& ui) {
   if (selected_ < 0 || selected_ >= static_cast<int>(lines_.size())) return;
-  if (name_text_ == "default") {
+  if (folded(scheme_name(lines_[static_cast<size_t>(selected_)])) == "default") {
     ui.message("Default scheme cannot be deleted!");
     return;
   }
@@ -249,11 +262,14 @@ std::string ColourSchemes::file_text() const {
   } else if (!current_line_.empty()) {
     text += current_line_ + "\n";
   }
+  text += unread_tail_;
+  if (!unread_tail_.empty() && unread_tail_.back() != '\n') text += '\n';
   return text;
 }
 
 void ColourSchemes::discard() {
   lines_.clear();
+  unread_tail_.clear();
   selected_ = -1;
   current_line_.clear();
   current_scheme_.clear();

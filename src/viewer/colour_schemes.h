@@ -23,7 +23,8 @@
 namespace vema {
 
 inline constexpr const char* kColourFileName = "chart_colors.cl";
-// The longest line of the colour file; reading stops at a longer one.
+// The longest line of the colour file; reading stops at a longer one, and
+// the text from there on is written back unchanged.
 inline constexpr int kMaxColourLineLength = 124;
 
 using ColourValues = std::array<int, kChartColourCount>;
@@ -95,6 +96,8 @@ class ColourSchemes {
   // The scheme line a "->" current-scheme line named when it was read.
   std::string current_scheme_;
   std::ptrdiff_t current_position_ = -1;
+  // The file's text from a line too long to read on, written back as it was.
+  std::string unread_tail_;
   bool ok_pressed_ = false;
 };
 

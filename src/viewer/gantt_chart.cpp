@@ -70,6 +70,47 @@ void add_task_bars(GanttSeries& out, const TASK& t, int order, int due, double r
   out.bars.push_back(bar);
 }
 
+// The order's time window, from its constrained start to its due time, at row.
+GanttBar order_window_bar(const ORDER* order, int o, double row) {
+  GanttBar window;
+  window.start = order != nullptr ? order->CST : 0;
+  window.end = order != nullptr ? order->CET : 0;
+  window.row = row;
+  window.order = o;
+  window.due = window.end;
+  window.kind = BarKind::kOrderWindow;
+  window.colour = BarColour::kConstraint;
+  return window;
+}
+
+// Starts the series over for `count` objects and lets `draw(k)` append the
+// bars of each ticked object k, from the last to the first, noting where
+// each object's bars begin and end.
+template <class Draw>
+void draw_ticked(int count, const Selection& ticked, double offset, GanttSeries& out, Draw draw) {
+  out.reset(count, offset);
+  for (int k = count; k >= 1; --k) {
+    if (!ticked_at(ticked, k)) continue;
+    out.begin[static_cast<size_t>(k)] = static_cast<int>(out.bars.size());
+    draw(k);
+    out.end[static_cast<size_t>(k)] = static_cast<int>(out.bars.size());
+  }
+}
+
+// Ticks exactly the objects 1..count for which `chosen(k)` holds; returns
+// the first of them, 0 when there is none.
+template <class Chosen>
+int select_where(int count, Selection& ticked, Chosen chosen) {
+  ticked.assign(static_cast<size_t>(count) + 1, 0);
+  int first = 0;
+  for (int k = 1; k <= count; ++k) {
+    if (!chosen(k)) continue;
+    ticked[static_cast<size_t>(k)] = 1;
+    if (first == 0) first = k;
+  }
+  return first;
+}
+
 }  // namespace
 
 void GanttSeries::reset(int count, double series_offset) {
@@ -89,26 +130,15 @@ Selection default_selection(int count) {
 void draw_job_chart(const ChartRecords& records, const Selection& ticked, double offset,
                     GanttSeries& out) {
   const SCH& s = records.schedule;
-  const int n = job_count(s);
-  out.reset(n, offset);
-  for (int j = n; j >= 1; --j) {
-    if (!ticked_at(ticked, j)) continue;
-    out.begin[static_cast<size_t>(j)] = static_cast<int>(out.bars.size());
+  draw_ticked(job_count(s), ticked, offset, out, [&](int j) {
     const JOB* job = record(records.jobs, j);
     const int o = job != nullptr ? job->O_ID : 0;
     const ORDER* order = record(records.orders, o);
     const int due = order != nullptr ? order->CET : 0;
 
-    GanttBar window;
-    window.start = order != nullptr ? order->CST : 0;
-    window.end = due;
-    window.row = j + 0.2 + offset;
+    GanttBar window = order_window_bar(order, o, j + 0.2 + offset);
     window.label = o;
     window.job = j;
-    window.order = o;
-    window.due = due;
-    window.kind = BarKind::kOrderWindow;
-    window.colour = BarColour::kConstraint;
     out.bars.push_back(window);
 
     GanttBar span;
@@ -129,18 +159,13 @@ void draw_job_chart(const ChartRecords& records, const Selection& ticked, double
       ++i;
       add_task_bars(out, *t, o, due, j + offset, j + 0.2 + offset, t->machine, frozen_steps >= i);
     }
-    out.end[static_cast<size_t>(j)] = static_cast<int>(out.bars.size());
-  }
+  });
 }
 
 void draw_machine_chart(const ChartRecords& records, const Selection& ticked, double offset,
                         GanttSeries& out) {
   const SCH& s = records.schedule;
-  const int n = machine_count(s);
-  out.reset(n, offset);
-  for (int m = n; m >= 1; --m) {
-    if (!ticked_at(ticked, m)) continue;
-    out.begin[static_cast<size_t>(m)] = static_cast<int>(out.bars.size());
+  draw_ticked(machine_count(s), ticked, offset, out, [&](int m) {
     const MACHINE* machine = record(records.machines, m);
     if (machine != nullptr) {
       const int intervals =
@@ -169,30 +194,18 @@ void draw_machine_chart(const ChartRecords& records, const Selection& ticked, do
       add_task_bars(out, *t, o, order != nullptr ? order->CET : 0, m + offset, m + 0.2 + offset,
                     t->job, i <= frozen_tasks);
     }
-    out.end[static_cast<size_t>(m)] = static_cast<int>(out.bars.size());
-  }
+  });
 }
 
 void draw_order_chart(const ChartRecords& records, const Selection& ticked, double offset,
                       bool details, GanttSeries& out) {
   const SCH& s = records.schedule;
-  const int n = s.has_arrays() ? s.n_orders : 0;
   const int jobs = job_count(s);
-  out.reset(n, offset);
-  for (int o = n; o >= 1; --o) {
-    if (!ticked_at(ticked, o)) continue;
-    out.begin[static_cast<size_t>(o)] = static_cast<int>(out.bars.size());
+  draw_ticked(s.has_arrays() ? s.n_orders : 0, ticked, offset, out, [&](int o) {
     const ORDER* order = record(records.orders, o);
     const int due = order != nullptr ? order->CET : 0;
 
-    GanttBar window;
-    window.start = order != nullptr ? order->CST : 0;
-    window.end = due;
-    window.row = o + 0.2 + offset;
-    window.order = o;
-    window.due = due;
-    window.kind = BarKind::kOrderWindow;
-    window.colour = BarColour::kConstraint;
+    GanttBar window = order_window_bar(order, o, o + 0.2 + offset);
     window.mark = BarMark::kWindow;
     out.bars.push_back(window);
 
@@ -238,55 +251,37 @@ void draw_order_chart(const ChartRecords& records, const Selection& ticked, doub
       whole.colour = due < whole.end ? BarColour::kLate : BarColour::kIntime;
       out.bars.push_back(whole);
     }
-    out.end[static_cast<size_t>(o)] = static_cast<int>(out.bars.size());
-  }
+  });
 }
 
 int select_late_jobs(const ChartRecords& records, Selection& ticked) {
-  const int n = job_count(records.schedule);
-  ticked.assign(static_cast<size_t>(n) + 1, 0);
-  int first = 0;
-  for (int j = 1; j <= n; ++j) {
+  return select_where(job_count(records.schedule), ticked, [&](int j) {
     const JOB* job = record(records.jobs, j);
     const ORDER* order = job != nullptr ? record(records.orders, job->O_ID) : nullptr;
-    if (order == nullptr || !(order->CET < job->completion)) continue;
-    ticked[static_cast<size_t>(j)] = 1;
-    if (first == 0) first = j;
-  }
-  return first;
+    return order != nullptr && order->CET < job->completion;
+  });
 }
 
 int select_late_orders(const ChartRecords& records, Selection& ticked) {
   const int n = records.schedule.has_arrays() ? records.schedule.n_orders : 0;
-  ticked.assign(static_cast<size_t>(n) + 1, 0);
-  int first = 0;
-  for (int o = 1; o <= n; ++o) {
+  return select_where(n, ticked, [&](int o) {
     const ORDER* order = record(records.orders, o);
-    if (order == nullptr || !(order->CET < order->order_end)) continue;
-    ticked[static_cast<size_t>(o)] = 1;
-    if (first == 0) first = o;
-  }
-  return first;
+    return order != nullptr && order->CET < order->order_end;
+  });
 }
 
 int select_overloaded_machines(const ChartRecords& records, Selection& ticked) {
   const SCH& s = records.schedule;
-  const int n = machine_count(s);
-  ticked.assign(static_cast<size_t>(n) + 1, 0);
-  int first = 0;
-  for (int m = 1; m <= n; ++m) {
+  return select_where(machine_count(s), ticked, [&](int m) {
     const MACHINE* machine = record(records.machines, m);
     const TASK* t = s.machine_first[static_cast<size_t>(m)];
     if (machine == nullptr || t == nullptr || machine->N_Cal < 1 ||
         static_cast<int>(machine->calendar.size()) <= machine->N_Cal) {
-      continue;
+      return false;
     }
     while (t->next_on_machine != nullptr) t = t->next_on_machine;
-    if (t->EndT <= machine->calendar[static_cast<size_t>(machine->N_Cal)].ET) continue;
-    ticked[static_cast<size_t>(m)] = 1;
-    if (first == 0) first = m;
-  }
-  return first;
+    return t->EndT > machine->calendar[static_cast<size_t>(machine->N_Cal)].ET;
+  });
 }
 
 void GanttExtent::add(const GanttSeries& series) {

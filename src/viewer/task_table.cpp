@@ -1,5 +1,7 @@
 #include "viewer/task_table.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace vema {
@@ -15,7 +17,10 @@ std::string task_table_csv(const SCH& schedule, const std::vector<ORDER>& orders
     const int due = has_order ? orders[static_cast<size_t>(o)].CET : 0;
     for (const TASK* t = schedule.job_first[static_cast<size_t>(j)]; t != nullptr;
          t = t->next_in_job) {
-      const int64_t setup_end = static_cast<int64_t>(t->StartT) + (t->Setup == 1 ? t->SetT : 0);
+      // Times stop at the largest int; the setup's end stops there as well,
+      // as it does on the charts.
+      const int64_t setup_end = std::min<int64_t>(
+          static_cast<int64_t>(t->StartT) + (t->Setup == 1 ? t->SetT : 0), INT_MAX);
       out += std::to_string(j) + ',' + std::to_string(o) + ',' + std::to_string(t->machine) + ',' +
              std::to_string(t->step) + ',' + std::to_string(t->Setup == 1 ? 1 : 0) + ',' +
              std::to_string(t->StartT) + ',' + std::to_string(setup_end) + ',' +

@@ -39,6 +39,15 @@ expect_run(0 "" release examples/busy_shop.sif ${out}/random.sch -o ${out}/rando
 expect_run(0 "" evaluate ${out}/random.rsf)
 expect_run(2 "" evaluate examples/small_shop.sif ${out}/random.sch)
 expect_run(64 "" evaluate examples/busy_shop.sif)
+# Output that cannot be written (a full disk) is a failure, not a cut-off success.
+if(EXISTS /dev/full)
+  execute_process(COMMAND ${VEMA} evaluate --tasks examples/busy_shop.sif ${out}/random.sch
+                  WORKING_DIRECTORY ${SRC} OUTPUT_FILE /dev/full RESULT_VARIABLE status
+                  ERROR_VARIABLE err)
+  if(NOT status EQUAL 3 OR NOT err MATCHES "cannot write standard output")
+    message(FATAL_ERROR "evaluate --tasks into a full disk: exit ${status}\n${err}")
+  endif()
+endif()
 expect_run(0 "" solve examples/busy_shop.sif --steps 40 --loops 20 --seed 7 --log ${out}/run.txt
            --out ${out}/best.sch --release ${out}/best.rsf)
 expect_run(0 "" evaluate examples/busy_shop.sif ${out}/best.sch)
@@ -267,6 +276,11 @@ expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch -o ${out}/chart.bm
 expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --chart pie -o ${out}/chart.png)
 expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --width 10 -o ${out}/chart.png)
 expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 5-2 -o ${out}/chart.png)
+# A range starting past the last row is refused, not painted as an empty chart.
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 999-1000 -o ${out}/chart.png)
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --chart utilisation --rows 999
+           -o ${out}/chart.png)
+expect_run(0 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 2-999 -o ${out}/chart.png)
 expect_run(64 "" gantt examples/busy_shop.sif -o ${out}/chart.png)
 expect_run(2 "" gantt examples/small_shop.sif ${out}/best.sch -o ${out}/chart.png)
 # An output in a missing folder is refused before any work.

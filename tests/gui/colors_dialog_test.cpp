@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -17,17 +16,11 @@
 #include <functional>
 
 #include "app/application.h"
-#include "fixed_clock.h"
 #include "gui/gui_test_support.h"
-#include "gui/scripted_windows_ui.h"
-#include "problem/input_reader.h"
-#include "search/starting_schedules.h"
 #include "text_files.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
 #include "viewer/windows/results_window.h"
-
-using vema::testing::ScriptedWindowsUi;
 
 namespace vema {
 
@@ -43,7 +36,7 @@ int swatch_value(const QLabel* swatch) {
 
 }  // namespace
 
-class ColorsDialogTest : public QObject {
+class ColorsDialogTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -62,38 +55,19 @@ class ColorsDialogTest : public QObject {
   // Presses "Select colors" and lets `act` work the dialog while it is open.
   void with_dialog(const std::function<void(ColorsDialog&)>& act);
   void type_name(const QString& name);
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
 };
 
 void ColorsDialogTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
+  start_application();
   app_->state().operator_priority[6] = 1;
-  std::ifstream in(testing::source_path(QStringLiteral("examples/small_shop.sif")).toStdString(),
-                   std::ios::binary);
-  QVERIFY(read_input(in, app_->problem()));
-  generate_starting_schedule(1, app_->problem(), app_->state(), app_->random());
+  load_example("small_shop.sif");
   dialog().set_colour_picker([](int, const QString&) { return std::optional<int>(kPurple); });
-  results().show_results();
-  QVERIFY(QTest::qWaitForWindowExposed(&results()));
+  show_results();
 }
 
 void ColorsDialogTest::cleanup() {
-  if (app_ && results().isVisible()) {
-    ui_->answers.clear();
-    results().close();
-  }
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
+  close_results();
+  stop_application();
 }
 
 void ColorsDialogTest::with_dialog(const std::function<void(ColorsDialog&)>& act) {

@@ -2,10 +2,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <fstream>
+
+#include "problem/input_reader.h"
+#include "search/starting_schedules.h"
+#include "search/windows/scheduler_window.h"
+#include "viewer/windows/results_window.h"
 
 namespace vema::testing {
 
@@ -31,6 +39,57 @@ void save_desktop_screenshot(const QString& name) {
 
 QString source_path(const QString& relative) {
   return QDir(QStringLiteral(VEMA_SOURCE_DIR)).filePath(relative);
+}
+
+std::string example_path(const char* name) {
+  return source_path(QStringLiteral("examples/") + QLatin1String(name)).toStdString();
+}
+
+void show_active(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void ApplicationTest::start_application() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  clock_ = std::make_unique<FixedClock>();
+  auto ui = std::make_unique<ScriptedWindowsUi>();
+  ui_ = ui.get();
+  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
+  app_->state().program_folder = dir_->path().toStdString();
+}
+
+void ApplicationTest::stop_application() {
+  app_.reset();
+  clock_.reset();
+  dir_.reset();
+}
+
+void ApplicationTest::load_example(const char* name, int method) {
+  std::ifstream in(example_path(name), std::ios::binary);
+  QVERIFY(read_input(in, app_->problem()));
+  generate_starting_schedule(method, app_->problem(), app_->state(), app_->random());
+}
+
+void ApplicationTest::load_in_scheduler(const std::string& path) {
+  SchedulerWindow& scheduler = *app_->windows().scheduler;
+  ui_->paths.push_back(path);
+  scheduler.button(QStringLiteral("Load  Input data from file"))->click();
+  QCOMPARE(scheduler.status_label()->text(), QStringLiteral("Input data loaded."));
+}
+
+void ApplicationTest::show_results() {
+  ResultsWindow& results = *app_->windows().results;
+  results.show_results();
+  QVERIFY(QTest::qWaitForWindowExposed(&results));
+}
+
+void ApplicationTest::close_results() {
+  if (app_ && app_->windows().results->isVisible()) {
+    ui_->answers.clear();
+    app_->windows().results->close();
+  }
 }
 
 }  // namespace vema::testing

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -44,7 +43,7 @@ const std::string kDiscarded = "Discard changes and exit!";
 
 }  // namespace
 
-class InitializingWindowTest : public QObject {
+class InitializingWindowTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -65,46 +64,21 @@ class InitializingWindowTest : public QObject {
  private:
   InitializingWindow& window() { return *app_->windows().initializing; }
   SchedulerWindow& scheduler() { return *app_->windows().scheduler; }
-  // Loads the example through the scheduler window's "Load" button.
-  void load(const QString& path);
   void open();
   void generate(int method);
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
   int results_shown_ = 0;
 };
 
 void InitializingWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
+  start_application();
   results_shown_ = 0;
   window().set_show_results([this] { ++results_shown_; });
 }
 
-void InitializingWindowTest::cleanup() {
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
-}
+void InitializingWindowTest::cleanup() { stop_application(); }
 
-void InitializingWindowTest::load(const QString& path) {
-  ui_->paths.push_back(path.toStdString());
-  scheduler().button(QStringLiteral("Load  Input data from file"))->click();
-  QCOMPARE(scheduler().status_label()->text(), QStringLiteral("Input data loaded."));
-}
-
-void InitializingWindowTest::open() {
-  window().show();
-  window().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window()));
-}
+void InitializingWindowTest::open() { testing::show_active(window()); }
 
 void InitializingWindowTest::generate(int method) {
   window().method_list()->setCurrentIndex(method - 1);
@@ -125,7 +99,7 @@ void InitializingWindowTest::lists_the_six_methods_with_the_fifth_selected() {
   QCOMPARE(w.generate_button()->text(), QStringLiteral("Generate schedule"));
   QCOMPARE(w.save_button()->text(), QStringLiteral("Save changes"));
   QCOMPARE(w.close_button()->text(), QStringLiteral("Close"));
-  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  load_in_scheduler(testing::example_path("small_shop.sif"));
   open();
   QVERIFY(!w.save_button()->isEnabled());
   // Fixed size.
@@ -134,7 +108,7 @@ void InitializingWindowTest::lists_the_six_methods_with_the_fifth_selected() {
 }
 
 void InitializingWindowTest::generating_shows_the_results_modally_with_the_controls_disabled() {
-  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  load_in_scheduler(testing::example_path("small_shop.sif"));
   open();
   InitializingWindow& w = window();
   struct Seen {
@@ -187,7 +161,7 @@ void InitializingWindowTest::the_application_shows_the_generated_schedule_in_the
   app_ = std::make_unique<Application>(std::make_unique<ScriptedWindowsUi>(), clock_.get());
   ui_ = static_cast<ScriptedWindowsUi*>(&app_->ui());
   app_->state().program_folder = dir_->path().toStdString();
-  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  load_in_scheduler(testing::example_path("small_shop.sif"));
   open();
   bool shown = false;
   QTimer::singleShot(0, [&] {
@@ -202,7 +176,7 @@ void InitializingWindowTest::the_application_shows_the_generated_schedule_in_the
 }
 
 void InitializingWindowTest::generating_twice_then_no_restores_the_opening_schedule() {
-  load(testing::source_path(QStringLiteral("examples/busy_shop.sif")));
+  load_in_scheduler(testing::example_path("busy_shop.sif"));
   Problem& p = app_->problem();
   ProcessState& state = app_->state();
   generate_starting_schedule(2, p, state, app_->random());
@@ -227,7 +201,7 @@ void InitializingWindowTest::generating_twice_then_no_restores_the_opening_sched
 }
 
 void InitializingWindowTest::opening_and_closing_without_generating_asks_nothing() {
-  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  load_in_scheduler(testing::example_path("small_shop.sif"));
   // Without a schedule the window says so on closing.
   open();
   window().close();  // by the title bar
@@ -247,7 +221,7 @@ void InitializingWindowTest::opening_and_closing_without_generating_asks_nothing
 }
 
 void InitializingWindowTest::save_changes_with_and_without_a_change() {
-  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  load_in_scheduler(testing::example_path("small_shop.sif"));
   Problem& p = app_->problem();
   generate_starting_schedule(2, p, app_->state(), app_->random());
   open();
@@ -276,7 +250,7 @@ void InitializingWindowTest::save_changes_with_and_without_a_change() {
 }
 
 void InitializingWindowTest::yes_on_closing_keeps_the_schedule_for_the_next_run() {
-  load(testing::source_path(QStringLiteral("examples/small_shop.sif")));
+  load_in_scheduler(testing::example_path("small_shop.sif"));
   QVERIFY(app_->problem().first_run);
   open();
   generate(5);
@@ -292,7 +266,7 @@ void InitializingWindowTest::yes_on_closing_keeps_the_schedule_for_the_next_run(
 void InitializingWindowTest::scheduler_buttons_open_both_windows() {
   SchedulerWindow& s = scheduler();
   s.show();
-  load(testing::source_path(QStringLiteral("examples/busy_shop.sif")));
+  load_in_scheduler(testing::example_path("busy_shop.sif"));
 
   bool scheduler_hidden = false;
   bool initializing_shown = false;
@@ -347,7 +321,7 @@ void InitializingWindowTest::both_windows_on_larger_problems() {
     path = dir_->filePath(QStringLiteral("generated.sif"));
     std::ofstream(path.toStdString(), std::ios::binary) << input_file_text(g);
   }
-  load(path);
+  load_in_scheduler(path.toStdString());
   const Problem& p = app_->problem();
 
   InputDataWindow* input = app_->windows().input_data;

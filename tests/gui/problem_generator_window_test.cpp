@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -22,14 +21,10 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "common/windows/checked_field.h"
-#include "fixed_clock.h"
 #include "gui/gui_test_support.h"
-#include "gui/scripted_windows_ui.h"
 #include "problem/input_checker.h"
 #include "problem/input_reader.h"
 #include "search/windows/scheduler_window.h"
-
-using vema::testing::ScriptedWindowsUi;
 
 namespace vema {
 
@@ -47,7 +42,7 @@ QString label_of(QWidget* window, QWidget* field) {
 
 }  // namespace
 
-class ProblemGeneratorWindowTest : public QObject {
+class ProblemGeneratorWindowTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -70,35 +65,17 @@ class ProblemGeneratorWindowTest : public QObject {
   ProblemGeneratorWindow& window() { return *app_->windows().generator; }
   void open();
   QAction* menu_action(const QString& item);
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
 };
 
 void ProblemGeneratorWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
+  start_application();
   // A generated problem may draw warnings (intervals that touch): accepted.
   ui_->on_review = [](InputCheckSession&) {};
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
 }
 
-void ProblemGeneratorWindowTest::cleanup() {
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
-}
+void ProblemGeneratorWindowTest::cleanup() { stop_application(); }
 
-void ProblemGeneratorWindowTest::open() {
-  window().show();
-  window().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window()));
-}
+void ProblemGeneratorWindowTest::open() { testing::show_active(window()); }
 
 QAction* ProblemGeneratorWindowTest::menu_action(const QString& item) {
   for (QAction* m : app_->main_window().menuBar()->actions()) {

@@ -19,7 +19,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -46,8 +45,6 @@
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/results_window.h"
 
-using vema::testing::ScriptedWindowsUi;
-
 namespace vema {
 
 namespace {
@@ -57,7 +54,7 @@ const std::string kScheduleOk = "Released Schedule loading ok!";
 
 }  // namespace
 
-class ReschedulerWindowTest : public QObject {
+class ReschedulerWindowTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -94,28 +91,14 @@ class ReschedulerWindowTest : public QObject {
   void set_small_run(const char* steps, const char* loops);
   // The start time at the given fraction of the released plan's sorted start times.
   int released_start_at(double fraction);
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
 };
 
 void ReschedulerWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
+  start_application();
   app_->state().log_file = dir_->filePath(QStringLiteral("run.txt")).toStdString();
 }
 
-void ReschedulerWindowTest::cleanup() {
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
-}
+void ReschedulerWindowTest::cleanup() { stop_application(); }
 
 QAction* ReschedulerWindowTest::menu_action(const QString& item) {
   for (QAction* m : app_->main_window().menuBar()->actions()) {
@@ -127,17 +110,12 @@ QAction* ReschedulerWindowTest::menu_action(const QString& item) {
   return nullptr;
 }
 
-void ReschedulerWindowTest::show_window() {
-  window().show();
-  window().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window()));
-}
+void ReschedulerWindowTest::show_window() { testing::show_active(window()); }
 
 std::string ReschedulerWindowTest::released_busy_shop() {
   testing::ScriptedUi quiet;
   Problem p;
-  const std::string example =
-      testing::source_path(QStringLiteral("examples/busy_shop.sif")).toStdString();
+  const std::string example = testing::example_path("busy_shop.sif");
   if (load_input_file(p, quiet, example) != kLoadDone) return {};
   testing::FixedClock clock;
   Random rng(clock);
@@ -358,7 +336,7 @@ void ReschedulerWindowTest::failed_load_disables_show_results_after_a_run() {
 
   // An input file without a schedule part: its data load, the schedule does not.
   ui_->messages.clear();
-  load(testing::source_path(QStringLiteral("examples/busy_shop.sif")).toStdString());
+  load(testing::example_path("busy_shop.sif"));
   QCOMPARE(ui_->messages, std::vector<std::string>{kReadOk});
   QVERIFY(!window().rescheduler().loaded());
   for (const char* b : {"Show Results", "Run", "Shop env.", "Show initial state"}) {

@@ -18,7 +18,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -32,7 +31,6 @@
 #include "generator/generator.h"
 #include "generator/generator_parameters.h"
 #include "gui/gui_test_support.h"
-#include "gui/scripted_windows_ui.h"
 #include "problem/input_reader.h"
 #include "problem/windows/input_data_window.h"
 #include "reschedule/shop.h"
@@ -50,13 +48,11 @@
 #include "viewer/windows/selection_list_model.h"
 #include "viewer/windows/utilisation_page.h"
 
-using vema::testing::ScriptedWindowsUi;
-
 namespace vema {
 
 using ChartPage = ResultsWindow::ChartPage;
 
-class ResultsWindowTest : public QObject {
+class ResultsWindowTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -88,9 +84,6 @@ class ResultsWindowTest : public QObject {
  private:
   ResultsWindow& window() { return *app_->windows().results; }
   SCH& current() { return app_->state().current_schedule; }
-  // Loads the example and publishes a starting schedule of the given method.
-  void load(const std::string& path, int method = 1);
-  void show();
   // Swaps the first two jobs of the first machine holding two or more,
   // through the editor's write-back; returns that machine.
   int swap_first_two();
@@ -99,42 +92,16 @@ class ResultsWindowTest : public QObject {
   // which ends in the results window.
   void search(const std::string& path);
   void look_at_every_page(const QString& prefix);
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
 };
 
 void ResultsWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
+  start_application();
   app_->state().operator_priority[6] = 1;
 }
 
 void ResultsWindowTest::cleanup() {
-  if (app_ && window().isVisible()) {
-    ui_->answers.clear();
-    window().close();
-  }
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
-}
-
-void ResultsWindowTest::load(const std::string& path, int method) {
-  std::ifstream in(path, std::ios::binary);
-  QVERIFY(read_input(in, app_->problem()));
-  generate_starting_schedule(method, app_->problem(), app_->state(), app_->random());
-}
-
-void ResultsWindowTest::show() {
-  window().show_results();
-  QVERIFY(QTest::qWaitForWindowExposed(&window()));
+  close_results();
+  stop_application();
 }
 
 int ResultsWindowTest::swap_first_two() {
@@ -156,13 +123,9 @@ bool same_figures(const OBJ_VALUE& a, const OBJ_VALUE& b) {
   return true;
 }
 
-std::string example(const char* name) {
-  return testing::source_path(QStringLiteral("examples/") + QLatin1String(name)).toStdString();
-}
-
 void ResultsWindowTest::show_sequence_starts_fresh() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   ResultsWindow& w = window();
   QCOMPARE(w.windowTitle(), QStringLiteral("Schedule Performance "));
   QVERIFY(w.isMaximized());
@@ -225,7 +188,7 @@ void ResultsWindowTest::show_sequence_starts_fresh() {
 // Shown before any schedule exists (no problem loaded either), the window
 // shows zeros and empty charts, and closes without a question.
 void ResultsWindowTest::an_empty_schedule_shows_empty_charts() {
-  show();
+  show_results();
   ResultsWindow& w = window();
   QCOMPARE(w.undo_list()->count(), 1);
   QCOMPARE(page(ChartPage::kJob).list()->count(), 0);
@@ -245,8 +208,8 @@ void ResultsWindowTest::an_empty_schedule_shows_empty_charts() {
 }
 
 void ResultsWindowTest::lines_beyond_forty_are_unticked_and_not_drawn() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   SelectionListModel& jobs = *page(ChartPage::kJob).list();
   QCOMPARE(jobs.count(), 46);
   QCOMPARE(jobs.data(jobs.index(40), Qt::DisplayRole).toString(), QStringLiteral("Job_41"));
@@ -277,8 +240,8 @@ void ResultsWindowTest::lines_beyond_forty_are_unticked_and_not_drawn() {
 }
 
 void ResultsWindowTest::closing_after_an_edit_answered_no_restores_the_schedule() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   const SCH shown = current();
   const OBJ_VALUE shown_values = app_->state().current_values;
   QVERIFY(swap_first_two() > 0);
@@ -302,8 +265,8 @@ void ResultsWindowTest::closing_after_an_edit_answered_no_restores_the_schedule(
 }
 
 void ResultsWindowTest::closing_after_an_edit_answered_yes_keeps_it() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   const SCH shown = current();
   swap_first_two();
   const SCH edited = current();
@@ -315,8 +278,8 @@ void ResultsWindowTest::closing_after_an_edit_answered_yes_keeps_it() {
 }
 
 void ResultsWindowTest::closing_after_edits_all_undone_asks_nothing() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   swap_first_two();
   swap_first_two();
   QCOMPARE(window().undo_list()->count(), 3);
@@ -334,8 +297,8 @@ void ResultsWindowTest::closing_after_edits_all_undone_asks_nothing() {
 }
 
 void ResultsWindowTest::save_changes_tells_whether_anything_changed() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   QPushButton* save = window().button(QStringLiteral("Save Changes"));
   window().button(QStringLiteral("Modify schedule"))->click();
   QVERIFY(save->isEnabled());
@@ -351,8 +314,8 @@ void ResultsWindowTest::save_changes_tells_whether_anything_changed() {
 }
 
 void ResultsWindowTest::diagnostic_messages_while_show_messages_is_ticked() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   window().check_box(QStringLiteral("Show Messages"))->setChecked(true);
   window().button(QStringLiteral("Modify schedule"))->click();
   // "Modify schedule" names itself first, then the editor fills its lists.
@@ -373,8 +336,8 @@ void ResultsWindowTest::diagnostic_messages_while_show_messages_is_ticked() {
 }
 
 void ResultsWindowTest::select_late_and_overloaded_tick_exactly_those() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   const Problem& p = app_->problem();
   const ChartRecords records{current(), p.Orders, p.Jobs, p.Machines};
   struct Case {
@@ -405,8 +368,8 @@ void ResultsWindowTest::select_late_and_overloaded_tick_exactly_those() {
 }
 
 void ResultsWindowTest::full_window_round_trip() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   ResultsWindow& w = window();
   const QRect before = w.chart_panel()->geometry();
   const int figures_height = w.figures_panel()->height();
@@ -426,8 +389,8 @@ void ResultsWindowTest::full_window_round_trip() {
 }
 
 void ResultsWindowTest::show_gantt_charts_hides_and_refreshes() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   ResultsWindow& w = window();
   QLabel extra;
   w.add_editor_control(&extra, ResultsWindow::EditorControl::kWithCharts);
@@ -446,8 +409,8 @@ void ResultsWindowTest::show_gantt_charts_hides_and_refreshes() {
 }
 
 void ResultsWindowTest::chart_settings_reach_every_gantt_chart() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   ResultsWindow& w = window();
   QSpinBox* height = w.pointer_height();
   QCOMPARE(height->text(), QStringLiteral("4"));
@@ -505,8 +468,8 @@ void ResultsWindowTest::chart_settings_reach_every_gantt_chart() {
 }
 
 void ResultsWindowTest::utilisation_paging() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   UtilisationPage& u = *window().utilisation_page();
   window().chart_pages()->setCurrentIndex(static_cast<int>(ChartPage::kUtilisation));
   QVERIFY(u.auto_scales_box()->isChecked());
@@ -536,8 +499,8 @@ void ResultsWindowTest::utilisation_paging() {
 }
 
 void ResultsWindowTest::export_import_release_round_trip() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   const std::string folder = dir_->path().toStdString();
   const SCH exported = current();
   const OBJ_VALUE exported_values = app_->state().current_values;
@@ -584,8 +547,8 @@ void ResultsWindowTest::export_import_release_round_trip() {
 }
 
 void ResultsWindowTest::failed_file_actions_say_so() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   const std::string folder = dir_->path().toStdString();
   const SCH shown = current();
   ui_->paths.push_back(folder + "/no/such/folder/plan.sch");
@@ -595,7 +558,7 @@ void ResultsWindowTest::failed_file_actions_say_so() {
   ui_->paths.push_back(folder + "/no_such_file.sch");
   window().button(QStringLiteral("Inport"))->click();
   // A schedule of another problem is a format error and changes nothing.
-  ui_->paths.push_back(example("small_shop.sif"));
+  ui_->paths.push_back(testing::example_path("small_shop.sif"));
   window().button(QStringLiteral("Inport"))->click();
   ui_->paths.push_back(std::nullopt);  // import dialog cancelled: nothing happens
   window().button(QStringLiteral("Inport"))->click();
@@ -610,8 +573,8 @@ void ResultsWindowTest::failed_file_actions_say_so() {
 }
 
 void ResultsWindowTest::charts_and_task_table_saved_as_files() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   const std::string folder = dir_->path().toStdString();
   struct Case {
     ChartPage page;
@@ -656,14 +619,14 @@ void ResultsWindowTest::charts_and_task_table_saved_as_files() {
 }
 
 void ResultsWindowTest::rescheduling_view_draws_the_initial_state() {
-  load(example("busy_shop.sif"));
+  load_example("busy_shop.sif");
   Problem& p = app_->problem();
   SHOP snapshot;
   snapshot.capture(p.N_SetupType, p.Orders, p.Jobs, p.Machines, current(),
                    app_->state().current_values);
   app_->state().operator_priority[6] = 2;
   window().set_initial_state(&snapshot);
-  show();
+  show_results();
   ResultsWindow& w = window();
   QCheckBox* initial = w.check_box(QStringLiteral("Show initial data"));
   QVERIFY(initial->isVisible());
@@ -696,8 +659,8 @@ void ResultsWindowTest::rescheduling_view_draws_the_initial_state() {
 }
 
 void ResultsWindowTest::zoom_pan_and_hit_on_the_machine_chart() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   window().chart_pages()->setCurrentIndex(static_cast<int>(ChartPage::kMachine));
   GanttChartWidget& chart = *page(ChartPage::kMachine).chart();
   QTest::qWait(10);
@@ -756,8 +719,8 @@ void ResultsWindowTest::zoom_pan_and_hit_on_the_machine_chart() {
 }
 
 void ResultsWindowTest::showing_again_starts_over_with_the_current_schedule() {
-  load(example("busy_shop.sif"));
-  show();
+  load_example("busy_shop.sif");
+  show_results();
   swap_first_two();
   QCOMPARE(window().undo_list()->count(), 2);
   // Another schedule is published (a search ended) and the window is shown again.
@@ -776,9 +739,7 @@ void ResultsWindowTest::search(const std::string& path) {
   QVERIFY(QTest::qWaitForWindowExposed(main));
   SchedulerWindow& scheduler = *app_->windows().scheduler;
   scheduler.show();
-  ui_->paths.push_back(path);
-  scheduler.button(QStringLiteral("Load  Input data from file"))->click();
-  QCOMPARE(scheduler.status_label()->text(), QStringLiteral("Input data loaded."));
+  load_in_scheduler(path);
   scheduler.steps_field()->setText(QStringLiteral("10"));
   scheduler.loops_field()->setText(QStringLiteral("10"));
   scheduler.button(QStringLiteral("Run"))->click();
@@ -804,7 +765,7 @@ void ResultsWindowTest::look_at_every_page(const QString& prefix) {
 }
 
 void ResultsWindowTest::a_planner_reads_the_busy_shop_after_a_search() {
-  search(example("busy_shop.sif"));
+  search(testing::example_path("busy_shop.sif"));
   look_at_every_page(QStringLiteral("busy_shop_"));
   // The scheduler's "Show Results" brings both windows back.
   window().close();

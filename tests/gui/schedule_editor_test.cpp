@@ -16,28 +16,22 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "app/application.h"
 #include "fixed_clock.h"
 #include "gui/gui_test_support.h"
-#include "gui/scripted_windows_ui.h"
 #include "problem/input_reader.h"
 #include "schedule/timing.h"
 #include "schedule/undo_list.h"
-#include "search/starting_schedules.h"
 #include "viewer/painting/gantt_painter.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
 #include "viewer/windows/results_window.h"
 #include "viewer/windows/selection_list_model.h"
-
-using vema::testing::ScriptedWindowsUi;
 
 namespace vema {
 
@@ -70,7 +64,7 @@ std::string four_step_shop() {
 
 }  // namespace
 
-class ScheduleEditorTest : public QObject {
+class ScheduleEditorTest : public testing::ApplicationTest {
   Q_OBJECT
 
  private slots:
@@ -123,20 +117,10 @@ class ScheduleEditorTest : public QObject {
   // Drags from one point to another; with a name, a screenshot is taken
   // before the drop.
   void drag(const QPoint& from, const QPoint& to, const QString& shot = {});
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<testing::FixedClock> clock_;
-  std::unique_ptr<Application> app_;
-  ScriptedWindowsUi* ui_ = nullptr;
 };
 
 void ScheduleEditorTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  clock_ = std::make_unique<testing::FixedClock>();
-  auto ui = std::make_unique<ScriptedWindowsUi>();
-  ui_ = ui.get();
-  app_ = std::make_unique<Application>(std::move(ui), clock_.get());
-  app_->state().program_folder = dir_->path().toStdString();
+  start_application();
   app_->state().operator_priority[6] = 1;
   std::istringstream in(four_step_shop());
   Problem& problem = app_->problem();
@@ -163,18 +147,12 @@ void ScheduleEditorTest::init() {
 }
 
 void ScheduleEditorTest::cleanup() {
-  if (app_ && window().isVisible()) {
-    ui_->answers.clear();
-    window().close();
-  }
-  app_.reset();
-  clock_.reset();
-  dir_.reset();
+  close_results();
+  stop_application();
 }
 
 void ScheduleEditorTest::show_and_modify() {
-  window().show_results();
-  QVERIFY(QTest::qWaitForWindowExposed(&window()));
+  show_results();
   window().button(QStringLiteral("Modify schedule"))->click();
 }
 
@@ -247,8 +225,7 @@ QStringList texts(const QListWidget* list) {
 }
 
 void ScheduleEditorTest::modify_schedule_fills_the_editor() {
-  window().show_results();
-  QVERIFY(QTest::qWaitForWindowExposed(&window()));
+  show_results();
   ScheduleEditor& e = editor();
   // Before "Modify schedule" the editor is empty and its step rows hidden.
   QCOMPARE(e.machine_selector()->count(), 0);
@@ -561,8 +538,7 @@ void ScheduleEditorTest::show_details_from_the_sequence_list() {
 }
 
 void ScheduleEditorTest::set_focus_from_lists_and_bars() {
-  window().show_results();
-  QVERIFY(QTest::qWaitForWindowExposed(&window()));
+  show_results();
   ScheduleEditor& e = editor();
   // Before "Modify schedule": setting the focus fills the editor first.
   QListView* orders = page(ChartPage::kOrder).list_view();
@@ -793,10 +769,7 @@ void ScheduleEditorTest::the_rescheduling_view_keeps_the_schedule_as_it_is() {
 void ScheduleEditorTest::a_planner_batches_the_busiest_machine_of_the_busy_shop() {
   Problem& problem = app_->problem();
   problem = Problem{};
-  std::ifstream in(testing::source_path(QStringLiteral("examples/busy_shop.sif")).toStdString(),
-                   std::ios::binary);
-  QVERIFY(read_input(in, problem));
-  generate_starting_schedule(1, problem, app_->state(), app_->random());
+  load_example("busy_shop.sif");
   show_and_modify();
   ScheduleEditor& e = editor();
   int busiest = 1;

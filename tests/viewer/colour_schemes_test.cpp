@@ -183,6 +183,12 @@ TEST_F(ColourDialogRun, DeleteRemovesTheSelectedSchemeButNeverDefault) {
   schemes.remove(ui);
   EXPECT_EQ(ui.messages, (std::vector<std::string>{"Default scheme cannot be deleted!"}));
   EXPECT_EQ(schemes.lines().size(), 2u);
+  // Regression: typing the name in other letters selected it but got past
+  // the guard.
+  schemes.set_name_text("DEFAULT");
+  schemes.remove(ui);
+  EXPECT_EQ(schemes.lines().size(), 2u);
+  EXPECT_EQ(ui.messages.size(), 2u);
   schemes.pick(1, ui);
   schemes.remove(ui);
   EXPECT_EQ(schemes.names(), (std::vector<std::string>{"default"}));
@@ -211,6 +217,10 @@ TEST_F(ColourDialogRun, SaveAsRefusesNamesThatCannotBeKept) {
       {"a|b", "Scheme name cannot begin with '-' or contain '|'!"},
       {"-dark", "Scheme name cannot begin with '-' or contain '|'!"},
       {std::string(100, 'x'), "Scheme name too long!"},
+      // Regression: a line break split the line, the second half read as
+      // a current-scheme line.
+      {"evil\n->0", "Scheme name cannot contain control characters!"},
+      {"tab\there", "Scheme name cannot contain control characters!"},
   };
   for (const Case& c : cases) {
     ui.messages.clear();
@@ -256,6 +266,11 @@ TEST_F(ColourDialogRun, ReadingStopsAtALongLineAndSkipsBlankOnes) {
   show();
   EXPECT_EQ(schemes.names(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(schemes.current_line(), "");
+  // Regression: closing rewrote the file with only what was read, losing
+  // every scheme after the long line and the last choice.
+  close_with_cancel();
+  EXPECT_EQ(file(),
+            "a|1|1|1|1|1|\nb|2|2|2|2|2|\n" + std::string(125, 'x') + "\nc|3|3|3|3|3|\n->2\n");
   // Positions that name no scheme are kept but choose nothing.
   write("a|1|1|1|1|1|\n->7\n");
   show();

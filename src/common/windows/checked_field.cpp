@@ -20,11 +20,11 @@ void CheckedField::check_on_change() {
   if (typing_ && typing_(t) != t) clear();
 }
 
-bool CheckedField::check_on_leave() {
+bool CheckedField::check_on_leave(bool tell) {
   if (!leaving_) return true;
   const std::optional<FieldRefusal> refusal = leaving_(text().toStdString());
   if (!refusal) return true;
-  if (!refusal->message.empty()) ui_.message(refusal->message);
+  if (tell && !refusal->message.empty()) ui_.message(refusal->message);
   setText(QString::fromStdString(refusal->text_after));
   return false;
 }
@@ -39,6 +39,7 @@ void CheckedField::focusOutEvent(QFocusEvent* event) {
   }
   checking_ = true;
   if (!check_on_leave()) setFocus(Qt::OtherFocusReason);
+  emit left();
   checking_ = false;
 }
 

@@ -32,8 +32,13 @@ class CheckedField : public QLineEdit {
   // The text as a number; -1 when it is empty or not a number.
   int value() const;
   // The leaving check, also run before an action reads the value. Returns
-  // false when the value was refused (and the text reset).
-  bool check_on_leave();
+  // false when the value was refused (and the text reset); the refusal's
+  // message is shown only when `tell` is set.
+  bool check_on_leave(bool tell = true);
+
+ signals:
+  // The planner left the field and its leaving check has run.
+  void left();
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

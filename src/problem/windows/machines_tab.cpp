@@ -13,6 +13,7 @@
 #include "problem/environment_edits.h"
 #include "problem/input_data_view.h"
 #include "problem/problem.h"
+#include "problem/windows/chooser.h"
 
 namespace vema {
 
@@ -149,30 +150,17 @@ MachinesTab::MachinesTab(Problem& problem, UserInterface& ui, QWidget* parent)
 }
 
 void MachinesTab::rebuild() {
-  {
-    const QSignalBlocker quiet(group_selector_);
-    group_selector_->clear();
-    for (const std::string& entry : selector_entries("MG_")) group_selector_->addItem(qtext(entry));
-    group_selector_->setCurrentIndex(0);
-  }
+  refill_selector(group_selector_, selector_entries("MG_"));
   group_changed();
 }
 
 void MachinesTab::group_changed() {
-  {
-    const QSignalBlocker quiet(machine_selector_);
-    machine_selector_->clear();
-    for (const int m : machines_of_entry(problem_, group_selector_->currentIndex())) {
-      machine_selector_->addItem(qtext(item_label("Mach_", m)), m);
-    }
-    machine_selector_->setCurrentIndex(machine_selector_->count() > 0 ? 0 : -1);
-  }
+  refill_numbered_selector(machine_selector_, "Mach_",
+                           machines_of_entry(problem_, group_selector_->currentIndex()));
   machine_changed();
 }
 
-int MachinesTab::current_machine() const {
-  return machine_selector_->currentIndex() < 0 ? 0 : machine_selector_->currentData().toInt();
-}
+int MachinesTab::current_machine() const { return selected_number(machine_selector_); }
 
 void MachinesTab::clear_view() {
   for (QLineEdit* field : {group_, start_step_, end_step_, speed_, engaged_, setup_types_}) {
@@ -216,15 +204,9 @@ void MachinesTab::machine_changed() {
 void MachinesTab::quick_show() {
   const std::optional<int> m = quick_edit_->value();
   if (!m || !problem_.loaded() || *m < 1 || *m > problem_.N_Machine) return;
-  {
-    const QSignalBlocker quiet(group_selector_);
-    group_selector_->setCurrentIndex(problem_.Machines[*m].group);
-  }
+  select_quietly(group_selector_, problem_.Machines[*m].group);
   group_changed();
-  {
-    const QSignalBlocker quiet(machine_selector_);
-    machine_selector_->setCurrentIndex(machine_selector_->findData(*m));
-  }
+  select_quietly(machine_selector_, machine_selector_->findData(*m));
   machine_changed();
   quick_edit_->clear();
 }
@@ -233,18 +215,8 @@ void MachinesTab::set_speed() {
   const int m = current_machine();
   if (m == 0) return;
   MACHINE& machine = problem_.Machines[m];
-  switch (set_machine_speed(machine, new_speed_->value(), ui_)) {
-    case EditResult::kDone:
-      speed_->setText(QString::number(machine.Speed));
-      break;
-    case EditResult::kOutOfRange:
-      new_speed_->setText(QString::number(machine.Speed));
-      new_speed_->setFocus(Qt::OtherFocusReason);
-      break;
-    case EditResult::kRefused:
-      new_speed_->setFocus(Qt::OtherFocusReason);
-      break;
-  }
+  const EditResult result = set_machine_speed(machine, new_speed_->value(), ui_);
+  show_edit_result(result, machine.Speed, speed_, new_speed_);
 }
 
 void MachinesTab::add_interval() {

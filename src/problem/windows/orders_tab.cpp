@@ -17,6 +17,7 @@
 #include "problem/environment_edits.h"
 #include "problem/input_data_view.h"
 #include "problem/problem.h"
+#include "problem/windows/chooser.h"
 
 namespace vema {
 
@@ -166,30 +167,17 @@ OrdersTab::OrdersTab(Problem& problem, UserInterface& ui, QWidget* parent)
 
 void OrdersTab::rebuild() {
   restore();
-  {
-    const QSignalBlocker quiet(type_selector_);
-    type_selector_->clear();
-    for (const std::string& entry : selector_entries("Exe_")) type_selector_->addItem(qtext(entry));
-    type_selector_->setCurrentIndex(0);
-  }
+  refill_selector(type_selector_, selector_entries("Exe_"));
   type_changed();
 }
 
 void OrdersTab::type_changed() {
-  {
-    const QSignalBlocker quiet(order_selector_);
-    order_selector_->clear();
-    for (const int o : orders_of_entry(problem_, type_selector_->currentIndex())) {
-      order_selector_->addItem(qtext(item_label("Order_", o)), o);
-    }
-    order_selector_->setCurrentIndex(order_selector_->count() > 0 ? 0 : -1);
-  }
+  refill_numbered_selector(order_selector_, "Order_",
+                           orders_of_entry(problem_, type_selector_->currentIndex()));
   order_changed();
 }
 
-int OrdersTab::current_order() const {
-  return order_selector_->currentIndex() < 0 ? 0 : order_selector_->currentData().toInt();
-}
+int OrdersTab::current_order() const { return selected_number(order_selector_); }
 
 void OrdersTab::order_changed() {
   const std::string entry = type_selector_->currentText().toStdString();
@@ -243,15 +231,9 @@ void OrdersTab::route_changed() {
 void OrdersTab::quick_show() {
   const std::optional<int> o = quick_edit_->value();
   if (!o || !problem_.loaded() || *o < 1 || *o > problem_.N_Order) return;
-  {
-    const QSignalBlocker quiet(type_selector_);
-    type_selector_->setCurrentIndex(problem_.Orders[*o].ExeType);
-  }
+  select_quietly(type_selector_, problem_.Orders[*o].ExeType);
   type_changed();
-  {
-    const QSignalBlocker quiet(order_selector_);
-    order_selector_->setCurrentIndex(order_selector_->findData(*o));
-  }
+  select_quietly(order_selector_, order_selector_->findData(*o));
   order_changed();
   quick_edit_->clear();
 }
@@ -260,36 +242,16 @@ void OrdersTab::set_start() {
   const int o = current_order();
   if (o == 0) return;
   ORDER& order = problem_.Orders[o];
-  switch (set_order_start(order, new_start_->value(), ui_)) {
-    case EditResult::kDone:
-      fields_[kCst]->setText(QString::number(order.CST));
-      break;
-    case EditResult::kOutOfRange:
-      new_start_->setText(QString::number(order.CST));
-      new_start_->setFocus(Qt::OtherFocusReason);
-      break;
-    case EditResult::kRefused:
-      new_start_->setFocus(Qt::OtherFocusReason);
-      break;
-  }
+  const EditResult result = set_order_start(order, new_start_->value(), ui_);
+  show_edit_result(result, order.CST, fields_[kCst], new_start_);
 }
 
 void OrdersTab::set_end() {
   const int o = current_order();
   if (o == 0) return;
   ORDER& order = problem_.Orders[o];
-  switch (set_order_end(order, new_end_->value(), ui_)) {
-    case EditResult::kDone:
-      fields_[kCet]->setText(QString::number(order.CET));
-      break;
-    case EditResult::kOutOfRange:
-      new_end_->setText(QString::number(order.CET));
-      new_end_->setFocus(Qt::OtherFocusReason);
-      break;
-    case EditResult::kRefused:
-      new_end_->setFocus(Qt::OtherFocusReason);
-      break;
-  }
+  const EditResult result = set_order_end(order, new_end_->value(), ui_);
+  show_edit_result(result, order.CET, fields_[kCet], new_end_);
 }
 
 // ----------------------------------------------------- the group-10 list

@@ -1,57 +1,35 @@
 #include "search/windows/number_field.h"
 
-#include <QFocusEvent>
-
-#include "common/user_interface.h"
+#include <optional>
+#include <utility>
 
 namespace vema {
 
+namespace {
+
+CheckedField::TypingCheck typing_up_to(std::function<int()> max) {
+  return [max = std::move(max)](const std::string& text) {
+    return filtered_field_text(text, 1, max());
+  };
+}
+
+CheckedField::LeavingCheck leaving_up_to(std::function<int()> max, std::string message,
+                                         std::function<QString()> reset_text) {
+  return [max = std::move(max), message = std::move(message), reset_text = std::move(reset_text)](
+             const std::string& text) -> std::optional<FieldRefusal> {
+    if (IntRange{1, max()}.contains(field_text_value(text))) return std::nullopt;
+    return FieldRefusal{message, reset_text().toStdString()};
+  };
+}
+
+}  // namespace
+
 NumberField::NumberField(Rules rules, UserInterface& ui, QWidget* parent)
-    : QLineEdit(parent), rules_(std::move(rules)), ui_(ui) {
-  if (rules_.max_length > 0) setMaxLength(rules_.max_length);
-  connect(this, &QLineEdit::textChanged, this, &NumberField::check_on_change);
-}
-
-int NumberField::value() const {
-  const QString t = text();
-  if (t.isEmpty()) return -1;
-  bool ok = false;
-  const int v = t.toInt(&ok);
-  return ok ? v : -1;
-}
-
-void NumberField::check_on_change() {
-  const QString t = text();
-  for (const QChar c : t) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-      clear();
-      return;
-    }
-  }
-  const int v = value();
-  if (v < 1 || v > rules_.change_max()) clear();
-}
-
-bool NumberField::check_on_leave(bool tell) {
-  const int v = value();
-  if (v >= 1 && v <= rules_.exit_max()) return true;
-  if (tell && !rules_.message.empty()) ui_.message(rules_.message);
-  setText(rules_.reset_text());
-  return false;
-}
-
-void NumberField::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  // Leaving means moving to another control of the window, not switching
-  // windows or opening a menu.
-  if (checking_ || event->reason() == Qt::ActiveWindowFocusReason ||
-      event->reason() == Qt::PopupFocusReason || !isEnabled() || !isVisible()) {
-    return;
-  }
-  checking_ = true;
-  if (!check_on_leave()) setFocus(Qt::OtherFocusReason);
-  emit left();
-  checking_ = false;
+    : CheckedField(typing_up_to(std::move(rules.change_max)),
+                   leaving_up_to(std::move(rules.exit_max), std::move(rules.message),
+                                 std::move(rules.reset_text)),
+                   ui, parent) {
+  if (rules.max_length > 0) setMaxLength(rules.max_length);
 }
 
 }  // namespace vema

@@ -1,17 +1,19 @@
-// A small number edit field checked twice: on every change a non-digit or a
-// value outside the change range empties it; on leaving, a value outside the
-// exit range shows the field's message, resets the text and takes the focus
-// back. An empty field reads as -1.
+// A small number edit field of the scheduler window: a checked field whose
+// ranges run from 1 to a maximum that may follow another field. On every
+// change a non-digit or a value outside the change range empties it; on
+// leaving, a value outside the exit range shows the field's message, resets
+// the text and takes the focus back. An empty field reads as -1.
 #pragma once
 
-#include <QLineEdit>
+#include <QString>
 #include <functional>
+#include <string>
+
+#include "common/windows/checked_field.h"
 
 namespace vema {
 
-class UserInterface;
-
-class NumberField : public QLineEdit {
+class NumberField : public CheckedField {
   Q_OBJECT
 
  public:
@@ -25,26 +27,6 @@ class NumberField : public QLineEdit {
 
   // ui must outlive the field.
   NumberField(Rules rules, UserInterface& ui, QWidget* parent = nullptr);
-
-  int value() const;
-  // The leaving check, also run before the field's value is used. Returns
-  // false when the value was invalid (and has been reset); the message is
-  // shown only when `tell` is set.
-  bool check_on_leave(bool tell = true);
-
- signals:
-  // The planner left the field and its leaving check has run.
-  void left();
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  void check_on_change();
-
-  Rules rules_;
-  UserInterface& ui_;
-  bool checking_ = false;
 };
 
 }  // namespace vema

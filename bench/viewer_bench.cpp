@@ -14,9 +14,9 @@
 #include "bench_support.h"
 #include "search/process_state.h"
 #include "viewer/gantt_chart.h"
-#include "viewer/painting/gantt_painter.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
+#include "viewer/windows/painting/gantt_painter.h"
 #include "viewer/windows/results_window.h"
 #include "viewer/windows/selection_list_model.h"
 

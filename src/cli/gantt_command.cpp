@@ -11,10 +11,10 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "viewer/gantt_chart.h"
-#include "viewer/painting/chart_file.h"
-#include "viewer/painting/gantt_painter.h"
-#include "viewer/painting/utilisation_painter.h"
 #include "viewer/utilisation_chart.h"
+#include "viewer/windows/painting/chart_file.h"
+#include "viewer/windows/painting/gantt_painter.h"
+#include "viewer/windows/painting/utilisation_painter.h"
 
 namespace vema::cli {
 namespace {

@@ -27,9 +27,9 @@
 #include "problem/input_reader.h"
 #include "schedule/timing.h"
 #include "schedule/undo_list.h"
-#include "viewer/painting/gantt_painter.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
+#include "viewer/windows/painting/gantt_painter.h"
 #include "viewer/windows/results_window.h"
 #include "viewer/windows/selection_list_model.h"
 

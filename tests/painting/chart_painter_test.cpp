@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "viewer/chart_fixture.h"
-#include "viewer/painting/chart_file.h"
-#include "viewer/painting/chart_look.h"
-#include "viewer/painting/gantt_painter.h"
-#include "viewer/painting/utilisation_painter.h"
+#include "viewer/windows/painting/chart_file.h"
+#include "viewer/windows/painting/chart_look.h"
+#include "viewer/windows/painting/gantt_painter.h"
+#include "viewer/windows/painting/utilisation_painter.h"
 
 namespace vema {
 

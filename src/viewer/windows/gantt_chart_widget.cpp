@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "viewer/painting/chart_look.h"
+#include "viewer/windows/painting/chart_look.h"
 
 namespace vema {
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "viewer/gantt_chart.h"
-#include "viewer/painting/gantt_painter.h"
+#include "viewer/windows/painting/gantt_painter.h"
 
 class QMenu;
 

@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-#include "viewer/painting/utilisation_painter.h"
 #include "viewer/utilisation_chart.h"
+#include "viewer/windows/painting/utilisation_painter.h"
 
 class QCheckBox;
 class QPushButton;

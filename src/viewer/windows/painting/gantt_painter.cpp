@@ -1,4 +1,4 @@
-#include "viewer/painting/gantt_painter.h"
+#include "viewer/windows/painting/gantt_painter.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/painting/chart_look.h"
-#include "viewer/painting/paint_support.h"
+#include "viewer/windows/painting/chart_look.h"
+#include "viewer/windows/painting/paint_support.h"
 
 namespace vema {
 

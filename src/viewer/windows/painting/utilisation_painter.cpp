@@ -1,4 +1,4 @@
-#include "viewer/painting/utilisation_painter.h"
+#include "viewer/windows/painting/utilisation_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "viewer/chart_axis.h"
-#include "viewer/painting/chart_look.h"
-#include "viewer/painting/paint_support.h"
+#include "viewer/windows/painting/chart_look.h"
+#include "viewer/windows/painting/paint_support.h"
 
 namespace vema {
 

@@ -1,4 +1,4 @@
-#include "viewer/painting/chart_file.h"
+#include "viewer/windows/painting/chart_file.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "viewer/painting/paint_support.h"
+#include "viewer/windows/painting/paint_support.h"
 
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "viewer/painting/chart_look.h"
+#include "viewer/windows/painting/chart_look.h"
 
 namespace vema {
 

@@ -1,4 +1,4 @@
-#include "viewer/painting/chart_look.h"
+#include "viewer/windows/painting/chart_look.h"
 
 #include <algorithm>
 

@@ -28,7 +28,8 @@ namespace vema {
 
 namespace {
 
-constexpr const char* kRescheduleMethod = "Tabu Search with _S class and do_pi to Reschedule";
+constexpr const char* kRescheduleMethod =
+    "Tabu Search with SearchSolution class and do_pi to Reschedule";
 
 // The results window shows its rescheduling view while entry 6 is 2.
 constexpr int kReschedulingView = 2;

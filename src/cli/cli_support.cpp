@@ -330,7 +330,7 @@ int check_run_log(const ProcessState& state, const std::vector<NamedFile>& input
     return 0;
   }
   std::string error;
-  const std::string path = run_log_path("", state.program_folder, &error);
+  const std::string path = run_log_path(state.program_folder, &error);
   if (path.empty()) {
     std::cerr << "vema: the run log cannot be written: " << error << std::endl;
     return 3;

@@ -100,7 +100,7 @@ int run_gantt(const GanttOptions& o) {
   const std::unique_ptr<QGuiApplication> app = offscreen_application();
   ChartPainting paint;
   QString title;
-  GanttSeries series, none;
+  GanttSeries series;
   UtilisationChart utilisation;
   if (o.chart == "utilisation") {
     utilisation = utilisation_chart(schedule, problem.Machines, values.Completion_Time);
@@ -124,18 +124,13 @@ int run_gantt(const GanttOptions& o) {
                first, last);
     Selection ticked(static_cast<size_t>(count) + 1, 0);
     for (int k = first; k <= last; ++k) ticked[static_cast<size_t>(k)] = 1;
-    if (kind == GanttKind::kJob) draw_job_chart(records, ticked, 0, series);
-    if (kind == GanttKind::kMachine) draw_machine_chart(records, ticked, 0, series);
-    if (kind == GanttKind::kOrder) draw_order_chart(records, ticked, 0, o.details, series);
-    none.reset(0, 0.5);
-    none.active = false;
+    draw_chart(kind, records, ticked, 0, o.details, series);
     GanttExtent extent;
     extent.add(series);
     const GanttView view = fit_view(extent);
     GanttPicture picture;
     picture.kind = kind;
     picture.current = &series;
-    picture.initial = &none;
     picture.time = view.time;
     picture.rows = view.rows;
     picture.marks_visible = !o.no_marks;

@@ -424,7 +424,6 @@ PerfTestResult run_performance_test(int iterations, int threads, Problem& proble
   }
   RunLog log;
   if (!open_run_log(log, state, ui)) {
-    state.status.log_error = log.error();
     ui.message("File opening error! Process stopped.");
     result.status = -1;
     return result;

@@ -235,7 +235,6 @@ int run_reschedule(Problem& problem, ProcessState& state, Rescheduler& reschedul
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
-    state.status.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }

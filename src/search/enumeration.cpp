@@ -125,7 +125,6 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
-    state.status.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -194,16 +193,10 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
     int reorder_from = M + 1;
 
     for (;;) {
-      if (state.stop_requested) {
-        if (ui.ask("Do You really want to stop the process?")) {
-          ui.message("Process stopped!");
-          stopped = true;
-          break;
-        }
-        ui.run_progress(RunEvent::kResumed, st);
-        state.stop_requested = false;
+      if (stop_confirmed(state, ui)) {
+        stopped = true;
+        break;
       }
-      ui.process_events();
 
       for (int m = reorder_from; m <= M; ++m) {
         working.touch_machine(m);

@@ -276,18 +276,7 @@ class RunObserver final : public GreedyObserver {
  public:
   RunObserver(ProcessState& state, UserInterface& ui) : state_(state), ui_(ui) {}
 
-  bool stop() override {
-    if (state_.stop_requested) {
-      if (ui_.ask("Do You really want to stop the process?")) {
-        ui_.message("Process stopped!");
-        return true;
-      }
-      ui_.run_progress(RunEvent::kResumed, state_.status);
-      state_.stop_requested = false;
-    }
-    ui_.process_events();
-    return false;
-  }
+  bool stop() override { return stop_confirmed(state_, ui_); }
   void iteration_started(int iteration) override {
     state_.status.step = iteration;
     ui_.run_progress(RunEvent::kStep, state_.status);
@@ -360,7 +349,6 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
-    st.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -372,13 +360,8 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   st.start_time = rng.clock().time_of_day();
   ui.run_progress(RunEvent::kParameters, st);
 
-  rng.seed_from_clock();
-  SearchSolution solution = starting_solution(problem, state, ui, rng, &out);
   OBJ_VALUE start_values;
-  evaluate_into(solution, problem, start_values);
-  out << "\n Objective values of the initialized schedule:\n";
-  write_values_listing(out, start_values);
-  out << '\n';
+  SearchSolution solution = logged_starting_solution(problem, state, ui, rng, out, start_values);
 
   st.best_step = 0;
   st.best_values = start_values;

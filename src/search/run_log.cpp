@@ -9,19 +9,12 @@
 
 namespace vema {
 
-std::string run_log_path(const std::string& log_file, const std::string& program_folder,
-                         std::string* error) {
-  if (log_file.empty()) {
-    return program_or_user_file(program_folder, kRunLogName, user_data_folder(), error);
-  }
-  const FileResult writable = check_write_target(log_file);
-  if (writable) return log_file;
-  if (error != nullptr) *error = cannot_write_message(log_file, writable.reason);
-  return {};
+std::string run_log_path(const std::string& program_folder, std::string* error) {
+  return program_or_user_file(program_folder, kRunLogName, user_data_folder(), error);
 }
 
 bool RunLog::open(const std::string& program_folder, UserInterface& ui, std::string& announced) {
-  path_ = run_log_path("", program_folder, &error_);
+  path_ = run_log_path(program_folder, &error_);
   if (path_.empty()) return false;
   if (path_ != program_file(program_folder, kRunLogName) && announced != path_) {
     announced = path_;
@@ -46,8 +39,24 @@ bool RunLog::finish() {
 }
 
 bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui) {
-  if (!state.log_file.empty()) return log.open_at(state.log_file);
-  return log.open(state.program_folder, ui, state.announced_log_path);
+  const bool opened = !state.log_file.empty()
+                          ? log.open_at(state.log_file)
+                          : log.open(state.program_folder, ui, state.announced_log_path);
+  if (!opened) state.status.log_error = log.error();
+  return opened;
+}
+
+bool stop_confirmed(ProcessState& state, UserInterface& ui) {
+  if (state.stop_requested) {
+    if (ui.ask("Do You really want to stop the process?")) {
+      ui.message("Process stopped!");
+      return true;
+    }
+    ui.run_progress(RunEvent::kResumed, state.status);
+    state.stop_requested = false;
+  }
+  ui.process_events();
+  return false;
 }
 
 void finish_run_log(RunLog& log, RunStatus& status, UserInterface& ui) {

@@ -49,17 +49,22 @@ class RunLog {
 };
 
 // Opens the log of a run: at state.log_file when set, otherwise in the
-// program's folder with the per-user fallback (see RunLog::open).
+// program's folder with the per-user fallback (see RunLog::open). When it
+// cannot be opened, state.status.log_error says why.
 bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui);
+// Between two steps of a run: when the planner asked to stop, asks
+// "Do You really want to stop the process?"; Yes says "Process stopped!"
+// and gives true, No shows the run again and clears the request. Then the
+// user interface handles what is pending.
+bool stop_confirmed(ProcessState& state, UserInterface& ui);
 // Finishes the log of a run (RunLog::finish); when it cannot be written the
 // planner is told why. Then hands it to the run status: its path, the text
 // the run wrote and the error, if any.
 void finish_run_log(RunLog& log, RunStatus& status, UserInterface& ui);
-// Where the log of a run goes: log_file when set, else the program's folder
-// when it takes the log, else the per-user folder. Empty, with *error, when
-// none takes it. Nothing is written or announced.
-std::string run_log_path(const std::string& log_file, const std::string& program_folder,
-                         std::string* error = nullptr);
+// Where the log of a run without a log file of its own goes: the program's
+// folder when it takes the log, else the per-user folder. Empty, with
+// *error, when none takes it. Nothing is written or announced.
+std::string run_log_path(const std::string& program_folder, std::string* error = nullptr);
 
 // The ten lines of an objective-values listing.
 void write_values_listing(std::ostream& out, const OBJ_VALUE& v);

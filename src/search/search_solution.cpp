@@ -33,18 +33,28 @@ int room_for(int count) { return count + std::max(8, count / 2); }
 
 }  // namespace
 
-SearchSolution::SearchSolution(int orders, int jobs, int machines)
+SearchSolution::SearchSolution(int orders, int jobs, int machines, const std::vector<int>& counts)
     : n_orders_(orders),
       n_jobs_(jobs),
       n_machines_(machines),
       assignment_(static_cast<size_t>(jobs + 1) * 5, 0),
       position_of_(static_cast<size_t>(jobs + 1) * 5, 0),
       job_facts_(static_cast<size_t>(jobs) + 1) {
-  lay_out(std::vector<int>(static_cast<size_t>(machines) + 1, 0));
+  lay_out(counts);
 }
+
+SearchSolution::SearchSolution(int orders, int jobs, int machines)
+    : SearchSolution(orders, jobs, machines,
+                     std::vector<int>(static_cast<size_t>(machines) + 1, 0)) {}
 
 SearchSolution::SearchSolution(const Problem& problem)
     : SearchSolution(problem.N_Order, problem.N_Job, problem.N_Machine) {}
+
+std::vector<int> SearchSolution::machine_counts() const {
+  std::vector<int> counts(static_cast<size_t>(n_machines_) + 1, 0);
+  for (int m = 1; m <= n_machines_; ++m) counts[m] = sequence(m)[0];
+  return counts;
+}
 
 void SearchSolution::lay_out(const std::vector<int>& counts) {
   row_.assign(static_cast<size_t>(n_machines_) + 1, 0);
@@ -149,22 +159,17 @@ void fill_from_schedule(SearchSolution& s, const SCH& schedule) {
 SearchSolution::SearchSolution(int orders, int jobs, int machines,
                                const std::vector<JobAssignment>& J_A,
                                const std::vector<CountedList>& M_wload)
-    : SearchSolution(orders, jobs, machines) {
-  lay_out(counts_of(M_wload, machines));
+    : SearchSolution(orders, jobs, machines, counts_of(M_wload, machines)) {
   fill_from_arrays(*this, J_A, M_wload);
 }
 
 SearchSolution::SearchSolution(const SCH& schedule)
-    : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines) {
-  lay_out(counts_of(schedule));
+    : SearchSolution(schedule.n_orders, schedule.n_jobs, schedule.n_machines, counts_of(schedule)) {
   fill_from_schedule(*this, schedule);
 }
 
 SearchSolution::SearchSolution(const SearchSolution& other)
-    : SearchSolution(other.n_orders_, other.n_jobs_, other.n_machines_) {
-  std::vector<int> counts(static_cast<size_t>(n_machines_) + 1, 0);
-  for (int m = 1; m <= n_machines_; ++m) counts[m] = other.sequence(m)[0];
-  lay_out(counts);
+    : SearchSolution(other.n_orders_, other.n_jobs_, other.n_machines_, other.machine_counts()) {
   assign_from(other);
 }
 
@@ -199,14 +204,6 @@ void SearchSolution::copy_rows(const SearchSolution& other, const ChangeSet& row
     std::memcpy(step_at(m), from_steps, n * sizeof(int));
     for (int p = 1; p <= from[0]; ++p) position_of(from[p])[from_steps[p]] = p;
   }
-}
-
-size_t SearchSolution::table_bytes() const {
-  return sequence_.capacity() * sizeof(int) + step_at_.capacity() * sizeof(int) +
-         timing_.capacity() * sizeof(TimingRecord) +
-         (assignment_.capacity() + position_of_.capacity()) * sizeof(int) +
-         job_facts_.capacity() * sizeof(JobFacts) +
-         (row_.capacity() + capacity_.capacity()) * sizeof(size_t);
 }
 
 size_t SearchSolution::estimated_bytes(int jobs, int machines, int64_t tasks) {

@@ -161,13 +161,15 @@ class SearchSolution {
   // Derives position_of and step_at from assignment and sequence.
   void derive_positions();
 
-  // Bytes the tables take.
-  size_t table_bytes() const;
   // Bytes a solution of the problem's size takes when its machines hold
   // `tasks` tasks in all (the room given to a solution built from data).
   static size_t estimated_bytes(int jobs, int machines, int64_t tasks);
 
  private:
+  // Empty, its rows laid out for the counts given (machines 1..M).
+  SearchSolution(int orders, int jobs, int machines, const std::vector<int>& counts);
+  // The number of jobs on each machine (machines 1..M).
+  std::vector<int> machine_counts() const;
   // Rows with room for the counts given (machines 1..M) and some more.
   void lay_out(const std::vector<int>& counts);
   // evaluate and evaluate_with_freeze; reference and freeze_time are read

@@ -21,6 +21,7 @@
 #include "search/move_evaluator.h"
 #include "search/operators.h"
 #include "search/process_state.h"
+#include "search/run_log.h"
 #include "search/search_solution.h"
 #include "search/tabu_list.h"
 
@@ -427,15 +428,7 @@ int64_t run_interactive_steps(TabuRun<Moves>& run, const StepRules& rules, Probl
   state.stop_requested = false;
   const int64_t start_time = clock.now_seconds();
   for (int s = 1; s <= rules.steps; ++s) {
-    if (state.stop_requested) {
-      if (ui.ask("Do You really want to stop the process?")) {
-        ui.message("Process stopped!");
-        break;
-      }
-      ui.run_progress(RunEvent::kResumed, st);
-      state.stop_requested = false;
-    }
-    ui.process_events();
+    if (stop_confirmed(state, ui)) break;
     st.step = s;
     ui.run_progress(RunEvent::kStep, st);
 

@@ -67,6 +67,17 @@ SearchSolution starting_solution(Problem& problem, ProcessState& state, UserInte
   return random_start(problem, rng);
 }
 
+SearchSolution logged_starting_solution(Problem& problem, ProcessState& state, UserInterface& ui,
+                                        Random& rng, std::ostream& log, OBJ_VALUE& values) {
+  rng.seed_from_clock();
+  SearchSolution start = starting_solution(problem, state, ui, rng, &log);
+  evaluate_into(start, problem, values);
+  log << "\n Objective values of the initialized schedule:\n";
+  write_values_listing(log, values);
+  log << '\n';
+  return start;
+}
+
 namespace {
 
 enum class Variant { kPlain, kAutostop };
@@ -105,7 +116,6 @@ int run_interactive(Variant variant, Problem& problem, ProcessState& state, User
 
   RunLog log;
   if (!open_run_log(log, state, ui)) {
-    state.status.log_error = log.error();
     ui.run_progress(RunEvent::kLogNotOpened, st);
     return -1;
   }
@@ -128,13 +138,8 @@ int run_interactive(Variant variant, Problem& problem, ProcessState& state, User
   // starting solution may ask whether to reload the last schedule.
   ui.run_progress(RunEvent::kParameters, st);
 
-  rng.seed_from_clock();
-  SearchSolution start = starting_solution(problem, state, ui, rng, &out);
   OBJ_VALUE start_values;
-  evaluate_into(start, problem, start_values);
-  out << "\n Objective values of the initialized schedule:\n";
-  write_values_listing(out, start_values);
-  out << '\n';
+  SearchSolution start = logged_starting_solution(problem, state, ui, rng, out, start_values);
 
   TabuRun<PlainMoves> run(PlainMoves{}, std::move(start), start_values, problem, state.engine);
   const int64_t seconds = run_interactive_steps(run, rules, problem, state, ui, rng);
@@ -230,7 +235,6 @@ int run_batch(Problem& problem, ProcessState& state, UserInterface& ui, Random& 
   st = RunStatus{};
   RunLog log;
   if (!open_run_log(log, state, ui)) {
-    state.status.log_error = log.error();
     ui.message("File opening error! Process stopped.");
     return -1;
   }

@@ -83,6 +83,12 @@ inline void evaluate_into(SearchSolution& s, Problem& problem, OBJ_VALUE& values
 SearchSolution starting_solution(Problem& problem, ProcessState& state, UserInterface& ui,
                                  Random& rng, std::ostream* log);
 
+// The start of a logged improvement run: the generator seeded from the
+// clock, the starting solution (its choice written to the log) and its
+// objective values, listed in the log as those of the initialized schedule.
+SearchSolution logged_starting_solution(Problem& problem, ProcessState& state, UserInterface& ui,
+                                        Random& rng, std::ostream& log, OBJ_VALUE& values);
+
 // The freeze a rescheduled schedule is timed with: the reference's timing
 // and the freeze time (see evaluate_with_freeze).
 struct FreezeTiming {

@@ -16,4 +16,8 @@ int label_number(const std::string& text) {
   return value;
 }
 
+std::string item_label(const char* prefix, int number) {
+  return std::string(prefix) + std::to_string(number);
+}
+
 }  // namespace vema

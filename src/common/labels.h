@@ -6,6 +6,9 @@
 
 namespace vema {
 
+// An object's label: prefix and 1-based number ("Mach_" and 12 give "Mach_12").
+std::string item_label(const char* prefix, int number);
+
 // The number after the last '_' of a label ("Job_12" gives 12); a text
 // without '_' is read whole. Anything but a complete decimal number in int
 // range gives 0, which names no object.

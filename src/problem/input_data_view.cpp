@@ -27,10 +27,6 @@ std::vector<int> one_to(int n) {
 
 }  // namespace
 
-std::string item_label(const char* prefix, int number) {
-  return std::string(prefix) + std::to_string(number);
-}
-
 GroupFlags non_empty_groups(const Problem& problem) {
   GroupFlags flags{};
   for (int g = 1; g <= kGroups && g < static_cast<int>(problem.MG_M.size()); ++g) {

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/labels.h"
 #include "problem/problem.h"
 #include "problem/route_tables.h"
 
 namespace vema {
-
-// An object's label: prefix and 1-based number ("Mach_" and 12 give "Mach_12").
-std::string item_label(const char* prefix, int number);
 
 // One flag per machine group 1..10; slot 0 is unused.
 using GroupFlags = std::array<bool, kGroups + 1>;

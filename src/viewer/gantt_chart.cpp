@@ -254,6 +254,21 @@ void draw_order_chart(const ChartRecords& records, const Selection& ticked, doub
   });
 }
 
+void draw_chart(GanttKind kind, const ChartRecords& records, const Selection& ticked, double offset,
+                bool details, GanttSeries& out) {
+  switch (kind) {
+    case GanttKind::kJob:
+      draw_job_chart(records, ticked, offset, out);
+      break;
+    case GanttKind::kMachine:
+      draw_machine_chart(records, ticked, offset, out);
+      break;
+    case GanttKind::kOrder:
+      draw_order_chart(records, ticked, offset, details, out);
+      break;
+  }
+}
+
 int select_late_jobs(const ChartRecords& records, Selection& ticked) {
   return select_where(job_count(records.schedule), ticked, [&](int j) {
     const JOB* job = record(records.jobs, j);

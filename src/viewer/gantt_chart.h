@@ -119,6 +119,9 @@ void draw_machine_chart(const ChartRecords& records, const Selection& ticked, do
                         GanttSeries& out);
 void draw_order_chart(const ChartRecords& records, const Selection& ticked, double offset,
                       bool details, GanttSeries& out);
+// The chart of the kind (`details` for the order chart only).
+void draw_chart(GanttKind kind, const ChartRecords& records, const Selection& ticked, double offset,
+                bool details, GanttSeries& out);
 
 // "Select Late" and "Sel. Overloaded": tick exactly the late jobs (their
 // order's CET is smaller than their completion), the late orders (CET

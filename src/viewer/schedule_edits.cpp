@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/labels.h"
 #include "problem/route_tables.h"
 
 namespace vema {
@@ -10,8 +11,8 @@ namespace {
 
 constexpr size_t slot(int k) { return static_cast<size_t>(k); }
 
-std::string job_label(int job) { return "Job_" + std::to_string(job); }
-std::string machine_label(int machine) { return "Mach_" + std::to_string(machine); }
+std::string job_label(int job) { return item_label("Job_", job); }
+std::string machine_label(int machine) { return item_label("Mach_", machine); }
 
 // The machines listed after "allows" in a refusal; a long list is cut.
 std::string machine_list_text(const std::vector<int>& machines) {

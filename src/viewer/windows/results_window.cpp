@@ -24,6 +24,7 @@
 
 #include "common/text_file.h"
 #include "common/user_interface.h"
+#include "common/windows/controls.h"
 #include "problem/problem.h"
 #include "problem/windows/input_data_window.h"
 #include "reschedule/shop.h"
@@ -68,12 +69,6 @@ constexpr const char* kFigureLabels[9] = {"Orders:",
                                           "Max. tardiness:",
                                           "Number of setups:",
                                           "Completion time:"};
-
-QPushButton* make_button(const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setAutoDefault(false);
-  return b;
-}
 
 QLineEdit* make_figure(QWidget* parent) {
   auto* box = new QLineEdit(QStringLiteral("0"), parent);
@@ -533,25 +528,13 @@ void ResultsWindow::redraw(GanttPage& page) {
                              problem_.Machines};
   const Selection& ticks = page.list()->ticks();
   const bool initial = show_initial_->isChecked() && snapshot_ != nullptr;
-  const auto draw = [&](const ChartRecords& records, double offset, GanttSeries& out) {
-    switch (page.kind()) {
-      case GanttKind::kJob:
-        draw_job_chart(records, ticks, offset, out);
-        break;
-      case GanttKind::kMachine:
-        draw_machine_chart(records, ticks, offset, out);
-        break;
-      case GanttKind::kOrder:
-        draw_order_chart(records, ticks, offset, show_details_->isChecked(), out);
-        break;
-    }
-  };
-  draw(current, 0, page.current());
+  const bool details = show_details_->isChecked();
+  draw_chart(page.kind(), current, ticks, 0, details, page.current());
   page.current().active = true;
   if (initial) {
     const ChartRecords snapshot{snapshot_->sch, snapshot_->orders, snapshot_->jobs,
                                 snapshot_->machines};
-    draw(snapshot, 0.5, page.initial());
+    draw_chart(page.kind(), snapshot, ticks, 0.5, details, page.initial());
     page.initial().active = true;
   } else {
     page.initial().reset(0, 0.5);
@@ -808,17 +791,11 @@ void ResultsWindow::select_colors() {
 // --- For tests ---------------------------------------------------------------
 
 QPushButton* ResultsWindow::button(const QString& text) const {
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return child_with_text<QPushButton>(*this, text);
 }
 
 QCheckBox* ResultsWindow::check_box(const QString& text) const {
-  for (QCheckBox* b : findChildren<QCheckBox*>()) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return child_with_text<QCheckBox>(*this, text);
 }
 
 QLineEdit* ResultsWindow::figure(int k) const { return k >= 0 && k < 9 ? figures_[k] : nullptr; }

@@ -37,10 +37,15 @@ QLabel* make_caption(const char* text, QWidget* buddy, QWidget* parent) {
   return label;
 }
 
-QPushButton* make_button(const char* text, const char* object_name, QWidget* parent) {
+QPushButton* make_button(const char* text, QWidget* parent) {
   auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setObjectName(QString::fromLatin1(object_name));
   b->setAutoDefault(false);
+  return b;
+}
+
+QPushButton* make_button(const char* text, const char* object_name, QWidget* parent) {
+  QPushButton* b = make_button(text, parent);
+  b->setObjectName(QString::fromLatin1(object_name));
   return b;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -46,8 +47,18 @@ QLabel* make_caption(const char* text, QWidget* buddy, QWidget* parent);
 
 // A button that Enter in an edit does not press.
 QPushButton* make_button(const char* text, const char* object_name, QWidget* parent);
+QPushButton* make_button(const char* text, QWidget* parent);
 
 inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+// The first child of the parent of type W showing the text, or nullptr.
+template <class W>
+W* child_with_text(const QObject& parent, const QString& text) {
+  for (W* w : parent.findChildren<W*>()) {
+    if (w->text() == text) return w;
+  }
+  return nullptr;
+}
 
 // Replaces the list's entries by the texts.
 void fill_list(QListWidget* list, const std::vector<std::string>& entries);

@@ -167,10 +167,7 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
 }
 
 QPushButton* ReschedulerWindow::button(const QString& text) const {
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return child_with_text<QPushButton>(*this, text);
 }
 
 void ReschedulerWindow::set_loaded_controls_enabled(bool enabled) {

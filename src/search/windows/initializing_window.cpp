@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "common/scope_exit.h"
 #include "common/windows/controls.h"
 #include "common/windows/window_frame.h"
 #include "search/starting_schedules.h"
@@ -71,21 +72,19 @@ void InitializingWindow::showEvent(QShowEvent* event) {
 
 void InitializingWindow::generate() {
   if (!session_) return;
-  generating_ = true;
-  for (QWidget* w : std::initializer_list<QWidget*>{method_, generate_, close_}) {
-    w->setEnabled(false);
-  }
-  // Whatever happens, the controls come back.
-  struct Restore {
-    InitializingWindow* window;
-    ~Restore() {
-      for (QWidget* w :
-           std::initializer_list<QWidget*>{window->method_, window->generate_, window->close_}) {
-        w->setEnabled(true);
-      }
-      window->generating_ = false;
+  const auto set_controls_enabled = [this](bool on) {
+    for (QWidget* w : {static_cast<QWidget*>(method_), static_cast<QWidget*>(generate_),
+                       static_cast<QWidget*>(close_)}) {
+      w->setEnabled(on);
     }
-  } restore{this};
+  };
+  generating_ = true;
+  set_controls_enabled(false);
+  // Whatever happens, the controls come back.
+  const ScopeExit restore([this, set_controls_enabled] {
+    set_controls_enabled(true);
+    generating_ = false;
+  });
   session_->generate(method_->currentIndex() + 1, rng_);
   save_->setEnabled(session_->save_enabled());
   if (show_results_) show_results_();

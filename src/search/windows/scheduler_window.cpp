@@ -14,6 +14,7 @@
 #include "app/windows_ui.h"
 #include "common/random.h"
 #include "common/scope_exit.h"
+#include "common/windows/controls.h"
 #include "perftest/perf_test.h"
 #include "problem/input_reader.h"
 #include "problem/problem.h"
@@ -42,12 +43,6 @@ constexpr const char* kLoaded = "Input data loaded.";
 int min_loop_reset(int loops) {
   const int reset = loops > 39 ? loops / 4 : 10;
   return loops >= 1 ? std::min(reset, loops) : reset;
-}
-
-QPushButton* make_button(const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setAutoDefault(false);
-  return b;
 }
 
 }  // namespace
@@ -231,10 +226,7 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
 }
 
 QPushButton* SchedulerWindow::button(const QString& text) const {
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return child_with_text<QPushButton>(*this, text);
 }
 
 void SchedulerWindow::set_buttons_enabled(std::initializer_list<QWidget*> widgets, bool enabled) {

@@ -12,8 +12,10 @@
 
 #include "common/user_files.h"
 #include "common/user_interface.h"
+#include "common/windows/controls.h"
 #include "common/windows/window_frame.h"
 #include "search/process_state.h"
+#include "viewer/windows/painting/chart_look.h"
 
 namespace vema {
 
@@ -22,15 +24,7 @@ namespace {
 constexpr const char* kButtonTexts[kChartColourCount] = {"Setup", "Intime", "Late",
                                                          "Constraint window", "Planned window"};
 
-QColor colour_of(int value) { return QColor(red_of(value), green_of(value), blue_of(value)); }
-
 int value_of(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-QPushButton* make_button(const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -46,7 +40,7 @@ ColorsDialog::ColorsDialog(ChartColours& colours, ProcessState& state, UserInter
   setObjectName(QStringLiteral("colors_dialog"));
   setWindowTitle(QStringLiteral("Colors"));
   picker_ = [this](int current, const QString& title) -> std::optional<int> {
-    const QColor chosen = QColorDialog::getColor(colour_of(current), this, title);
+    const QColor chosen = QColorDialog::getColor(qcolor_of(current), this, title);
     if (!chosen.isValid()) return std::nullopt;
     return value_of(chosen);
   };
@@ -156,7 +150,7 @@ void ColorsDialog::sync() {
   for (int k = 0; k < kChartColourCount; ++k) {
     QLabel* swatch = swatches_[static_cast<size_t>(k)];
     QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, colour_of(schemes_.swatches()[static_cast<size_t>(k)]));
+    palette.setColor(QPalette::Window, qcolor_of(schemes_.swatches()[static_cast<size_t>(k)]));
     swatch->setPalette(palette);
   }
   const QSignalBlocker quiet(names_);
@@ -167,10 +161,7 @@ void ColorsDialog::sync() {
 }
 
 QPushButton* ColorsDialog::button(const QString& text) const {
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return child_with_text<QPushButton>(*this, text);
 }
 
 }  // namespace vema

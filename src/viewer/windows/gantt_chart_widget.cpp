@@ -102,12 +102,6 @@ void GanttChartWidget::apply(const AxisRange& time, const AxisRange& rows) {
   emit view_changed();
 }
 
-void GanttChartWidget::set_view(const AxisRange& time, const AxisRange& rows) {
-  const AxisRange t = zoom_range(time, time.lo, 1, min_time_span(), fitted_.time);
-  const AxisRange r = zoom_range(rows, rows.lo, 1, kMinRows, fitted_.rows);
-  apply(t, r);
-}
-
 void GanttChartWidget::zoom_time(double factor, double anchor) {
   apply(zoom_range(time_, anchor, factor, min_time_span(), fitted_.time), rows_);
 }

@@ -53,8 +53,6 @@ class GanttChartWidget : public QWidget {
 
   // Shows every bar again.
   void zoom_to_fit();
-  // Shows the given time and rows (kept within the bars).
-  void set_view(const AxisRange& time, const AxisRange& rows);
   // Zooms the time axis by factor (below 1 zooms in) around a time.
   void zoom_time(double factor, double anchor);
   const AxisRange& time_view() const { return time_; }

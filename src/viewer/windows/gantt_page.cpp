@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/windows/controls.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/selection_list_model.h"
 
@@ -23,12 +24,6 @@ const char* line_prefix(GanttKind kind) {
       return "Order_";
   }
   return "";
-}
-
-QPushButton* make_button(const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setAutoDefault(false);
-  return b;
 }
 
 }  // namespace
@@ -91,10 +86,7 @@ GanttPage::GanttPage(GanttKind kind, const ChartColours& colours, QWidget* paren
 }
 
 QPushButton* GanttPage::button(const QString& text) const {
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return child_with_text<QPushButton>(*this, text);
 }
 
 void GanttPage::select_line(int k) {

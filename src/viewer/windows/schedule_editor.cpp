@@ -16,6 +16,7 @@
 
 #include "common/labels.h"
 #include "common/user_interface.h"
+#include "common/windows/controls.h"
 #include "problem/problem.h"
 #include "problem/route_tables.h"
 #include "search/process_state.h"
@@ -32,17 +33,9 @@ namespace {
 using Role = ResultsWindow::EditorControl;
 using ChartPage = ResultsWindow::ChartPage;
 
-QString label(const char* prefix, int number) {
-  return QString::fromLatin1(prefix) + QString::number(number);
-}
+QString label(const char* prefix, int number) { return qtext(item_label(prefix, number)); }
 
 int number_of(const QString& text) { return label_number(text.toStdString()); }
-
-QPushButton* make_button(const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // The selector entry showing `text`, or -1.
 int entry_of(const QComboBox& box, const QString& text) { return box.findText(text); }
@@ -647,9 +640,7 @@ QCheckBox* ScheduleEditor::auto_show(GanttKind kind) const {
 
 QPushButton* ScheduleEditor::button(const QString& text) const {
   for (QGroupBox* group : {window_.sequence_group(), window_.assignment_group()}) {
-    for (QPushButton* b : group->findChildren<QPushButton*>()) {
-      if (b->text() == text) return b;
-    }
+    if (QPushButton* b = child_with_text<QPushButton>(*group, text)) return b;
   }
   return nullptr;
 }

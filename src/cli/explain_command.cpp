@@ -30,6 +30,7 @@ struct ExplainOptions {
   std::optional<int> order;
   bool late = false;
   bool json = false;
+  bool full = false;
 };
 
 // The object a wait or lever belongs to, under its own name.
@@ -62,7 +63,6 @@ nlohmann::json chain_json(const JobChain& chain, const std::vector<JOB>& jobs) {
                      {"calendar", w.calendar},
                      {"setup", w.setup},
                      {"processing", w.processing},
-                     {"behind_machine", l.behind_machine},
                      {"text", wait_line(t, w, jobs)}});
   }
   const ChainSummary& s = chain.summary;
@@ -70,7 +70,7 @@ nlohmann::json chain_json(const JobChain& chain, const std::vector<JOB>& jobs) {
   for (const ChainWait& w : s.waits) {
     nlohmann::json j{{"kind", wait_kind_key(w.kind)}, {"time", w.time}};
     put_object(j, w.kind, w.object);
-    if (w.kind == WaitKind::kBehindJobs) j["jobs"] = w.jobs;
+    if (w.kind == WaitKind::kOtherJobs) j["jobs"] = w.jobs;
     waits.push_back(j);
   }
   nlohmann::json lever = nullptr;
@@ -104,13 +104,36 @@ nlohmann::json lever_json(const ScheduleLever& lever) {
   return j;
 }
 
+// The jobs that held a machine, the first few of them by name.
+constexpr size_t kNamedJobs = 8;
+
 std::string job_list(const std::vector<int>& jobs) {
   std::string out;
-  for (const int j : jobs) out += (out.empty() ? "" : ", ") + item_label("Job_", j);
+  for (size_t i = 0; i < jobs.size() && i < kNamedJobs; ++i) {
+    out += (i == 0 ? "" : ", ") + item_label("Job_", jobs[i]);
+  }
+  if (jobs.size() > kNamedJobs) {
+    out += " and " + format_grouped(static_cast<int64_t>(jobs.size() - kNamedJobs)) + " more";
+  }
   return out;
 }
 
-void print_chain(std::ostream& out, const JobChain& chain, const std::vector<JOB>& jobs) {
+void print_link(std::ostream& out, const ChainLink& l, const std::vector<JOB>& jobs) {
+  const TASK& t = *l.task;
+  std::ostringstream task;
+  task << item_label("Job_", t.job) << " step " << t.step << " on "
+       << item_label("Mach_", t.machine);
+  out << "  " << std::left << std::setw(28) << task.str() << std::right << std::setw(9)
+      << format_grouped(t.StartT) << " - " << std::left << std::setw(9) << format_grouped(t.EndT)
+      << "  " << wait_line(t, *l.wait, jobs, true) << '\n';
+}
+
+// A stretch of the chain on other jobs longer than this shows its first
+// links and how many follow, unless every link is asked for.
+constexpr size_t kShownBehind = 3;
+
+void print_chain(std::ostream& out, const JobChain& chain, const std::vector<JOB>& jobs,
+                 bool every_link) {
   const ChainSummary& s = chain.summary;
   out << item_label("Job_", chain.job) << " of " << item_label("Order_", chain.order) << ": ";
   if (chain.links.empty()) {
@@ -126,19 +149,26 @@ void print_chain(std::ostream& out, const JobChain& chain, const std::vector<JOB
     out << ", in time";
   }
   out << "\nChain of waits, latest first:\n";
-  for (const ChainLink& l : chain.links) {
-    const TASK& t = *l.task;
-    const TaskWait& w = *l.wait;
-    std::ostringstream task;
-    task << item_label("Job_", t.job) << " step " << t.step << " on "
-         << item_label("Mach_", t.machine);
-    out << "  " << std::left << std::setw(24) << task.str() << std::right << std::setw(9)
-        << format_grouped(t.StartT) << " - " << std::left << std::setw(9) << format_grouped(t.EndT)
-        << "  " << wait_line(t, w, jobs, true) << '\n';
+  const std::vector<ChainLink>& links = chain.links;
+  for (size_t i = 0; i < links.size();) {
+    const auto own = [&chain](const ChainLink& l) { return l.task->job == chain.job; };
+    if (own(links[i])) {
+      print_link(out, links[i++], jobs);
+      continue;
+    }
+    size_t end = i;
+    while (end < links.size() && !own(links[end])) ++end;
+    const size_t shown = every_link || end - i <= kShownBehind ? end - i : kShownBehind - 1;
+    for (size_t k = i; k < i + shown; ++k) print_link(out, links[k], jobs);
+    if (i + shown < end) {
+      out << "  ... " << format_grouped(static_cast<int64_t>(end - i - shown))
+          << " more tasks of other jobs (--full shows them)\n";
+    }
+    i = end;
   }
   out << "Summary:\n";
   for (const SummaryRow& row : summary_rows(s)) {
-    out << "  " << std::left << std::setw(34) << row.label << std::right << std::setw(12)
+    out << "  " << std::left << std::setw(40) << row.label << std::right << std::setw(12)
         << format_grouped(row.time);
     if (!row.jobs.empty()) out << "  " << job_list(row.jobs);
     out << '\n';
@@ -150,15 +180,15 @@ void print_chain(std::ostream& out, const JobChain& chain, const std::vector<JOB
 std::vector<int> chosen_jobs(const ExplainOptions& o, const Problem& problem, const SCH& schedule) {
   if (o.job) {
     if (*o.job > problem.N_Job) {
-      throw UsageError{"--job " + std::to_string(*o.job) + ": the problem has " +
-                       std::to_string(problem.N_Job) + " jobs"};
+      throw UsageError{"--job " + std::to_string(*o.job) + ": the problem has jobs 1-" +
+                       std::to_string(problem.N_Job)};
     }
     return {*o.job};
   }
   if (o.order) {
     if (*o.order > problem.N_Order) {
-      throw UsageError{"--order " + std::to_string(*o.order) + ": the problem has " +
-                       std::to_string(problem.N_Order) + " orders"};
+      throw UsageError{"--order " + std::to_string(*o.order) + ": the problem has orders 1-" +
+                       std::to_string(problem.N_Order)};
     }
     const ORDER& order = problem.Orders[*o.order];
     std::vector<int> jobs;
@@ -229,7 +259,7 @@ int run_explain(const ExplainOptions& o) {
   }
   for (const JobChain& c : chains) {
     if (o.late || &c != &chains.front()) std::cout << '\n';
-    print_chain(std::cout, c, problem.Jobs);
+    print_chain(std::cout, c, problem.Jobs, o.full);
   }
   return 0;
 }
@@ -256,7 +286,10 @@ void add_explain_command(CLI::App& app) {
       "Explain every late job, worst first, after the three waits that cost the late jobs most");
   job->excludes(order)->excludes(late);
   order->excludes(late);
-  e->add_flag("--json", o->json, "Print everything as JSON");
+  e->add_flag("--full", o->full,
+              "Print every task of the chain (otherwise a long stretch on other jobs shows its "
+              "first tasks and how many follow)");
+  e->add_flag("--json", o->json, "Print everything as JSON (every task of every chain)");
   e->callback([o] { throw CommandDone{run_explain(*o)}; });
 }
 

@@ -189,49 +189,66 @@ JobChain ScheduleWaits::chain(int job) const {
   if (t == nullptr) return out;
   ChainSummary& s = out.summary;
   s.completion = t->EndT;
+  // The wait of the kind and object, made when new. Chains pass a few
+  // machines and orders only, so a scan finds it soon.
   const auto wait = [&s](WaitKind kind, int object) -> ChainWait& {
     for (ChainWait& w : s.waits) {
       if (w.kind == kind && w.object == object) return w;
     }
-    s.waits.push_back({kind, object, 0, {}});
-    return s.waits.back();
+    return s.waits.emplace_back(ChainWait{kind, object, 0, {}});
   };
-  int behind = 0;  // the machine where the job queued behind the links being followed
+  // The job could not have started before its order's earliest start,
+  // whatever the others did: the part of the waits before it counts as
+  // waiting for it. (The job's own tasks lie after it anyway.)
+  const int64_t own_start =
+      std::max<int64_t>(0, out.order >= 1 && static_cast<size_t>(out.order) < orders_.size()
+                               ? orders_[static_cast<size_t>(out.order)].CST
+                               : 0);
+  // Adds [from, from + length) to the wait; returns it.
+  const auto add = [&](WaitKind kind, int object, int64_t from, int64_t length) -> ChainWait& {
+    const int64_t before = std::clamp<int64_t>(own_start - from, 0, std::max<int64_t>(0, length));
+    if (before != 0) wait(WaitKind::kRelease, out.order).time += before;
+    ChainWait& w = wait(kind, object);
+    w.time += length - before;
+    return w;
+  };
   // Every link goes to a task timed earlier, so a chain never visits a task
   // twice; the bound only guards against a schedule that breaks that.
   for (size_t left = waits_.size(); t != nullptr && left > 0; --left) {
     const TaskWait& w = of(*t);
-    const bool own = t->job == job;
-    if (own) behind = 0;
-    out.links.push_back({t, &w, behind});
-    if (own) {
+    const int m = t->machine;
+    out.links.push_back({t, &w});
+    if (w.calendar != 0) add(WaitKind::kCalendar, m, w.bound, w.calendar);
+    if (t->job == job) {
       s.processing += w.processing;
       s.setups += w.setup;
-      if (w.calendar != 0) wait(WaitKind::kCalendar, t->machine).time += w.calendar;
     } else {
-      ChainWait& b = wait(WaitKind::kBehindJobs, behind);
-      b.time += w.calendar + w.setup + w.processing;
-      if (t->machine == behind && std::find(b.jobs.begin(), b.jobs.end(), t->job) == b.jobs.end()) {
-        b.jobs.push_back(t->job);
-      }
+      // A job has one task on a machine at most: each job is named once.
+      add(WaitKind::kOtherJobs, m, w.bound + w.calendar, w.setup + w.processing)
+          .jobs.push_back(t->job);
     }
     if (w.waited_for == nullptr) {
-      // Where the chain begins.
-      if (!own) {
-        wait(WaitKind::kBehindJobs, behind).time += w.bound;
-      } else if (w.cause == WaitCause::kRelease) {
-        wait(WaitKind::kRelease, out.order).time += w.bound;
-      } else if (w.cause == WaitCause::kMachineReady) {
-        wait(WaitKind::kMachineReady, t->machine).time += w.bound;
-      } else if (w.cause == WaitCause::kFreezeTime) {
-        wait(WaitKind::kFreezeTime, 0).time += w.bound;
-      } else if (w.cause == WaitCause::kFrozen) {
-        s.frozen += w.bound;
-      } else {
-        s.unexplained += w.bound;
+      // Where the chain begins: [0, bound].
+      switch (w.cause) {
+        case WaitCause::kRelease:
+          if (t->job == job) {
+            add(WaitKind::kRelease, out.order, 0, w.bound);
+          } else {
+            add(WaitKind::kOtherJobs, m, 0, w.bound);
+          }
+          break;
+        case WaitCause::kMachineReady:
+          add(WaitKind::kMachineReady, m, 0, w.bound);
+          break;
+        case WaitCause::kFreezeTime:
+          add(WaitKind::kFreezeTime, 0, 0, w.bound);
+          break;
+        case WaitCause::kFrozen:
+          s.frozen += w.bound;  // the past, not a wait
+          break;
+        default:
+          s.unexplained += w.bound;
       }
-    } else if (own && w.cause == WaitCause::kMachinePredecessor) {
-      behind = t->machine;
     }
     t = w.waited_for;
   }

@@ -62,35 +62,36 @@ struct TaskWait {
   WaitCause start_fixed_by() const { return calendar > 0 ? WaitCause::kCalendar : cause; }
 };
 
-// A wait of a job's chain, summed per cause and object.
+// What a job's chain waited for, summed per kind and object.
 enum class WaitKind : uint8_t {
-  kBehindJobs,    // behind other jobs on a machine: object is the machine
-  kCalendar,      // a machine's calendar: object is the machine
-  kRelease,       // the order's earliest start: object is the order
+  kOtherJobs,     // other jobs' setups and processing on a machine: object is the machine
+  kCalendar,      // gaps in a machine's calendar: object is the machine
+  kRelease,       // an order's earliest start: object is the order
   kMachineReady,  // a machine's ready time: object is the machine
   kFreezeTime,    // the freeze time: object 0
 };
 
 struct ChainWait {
-  WaitKind kind = WaitKind::kBehindJobs;
+  WaitKind kind = WaitKind::kOtherJobs;
   int object = 0;
   int64_t time = 0;
-  // kBehindJobs: the jobs that held the machine (their tasks on it lie on
-  // the chain), latest first.
+  // kOtherJobs: the jobs that held the machine, latest first.
   std::vector<int> jobs;
 };
 
-// A chain summed up. processing + setups + frozen + unexplained + the times
-// of all waits = completion.
+// A chain's time split by what it was spent on: processing + setups +
+// frozen + unexplained + the times of all waits = completion. The job's own
+// setups and processing on the chain count as such; other jobs' setups and
+// processing on it as waiting for other jobs on their machine; calendar
+// gaps, earliest starts and ready times on it as waiting for them, whose
+// ever task they held.
 struct ChainSummary {
   int64_t completion = 0;  // EndT of the job's last task
   int64_t processing = 0;  // the job's own processing on the chain
   int64_t setups = 0;      // the job's own setups on the chain, less what was done ahead
-  // Non-zero waits, largest first (ties: kind, then object). Time the job
-  // spent behind other jobs is all time of the chain's links on other jobs,
-  // counted for the machine where the job queued behind them.
+  // Non-zero waits, largest first (ties: kind, then object).
   std::vector<ChainWait> waits;
-  int64_t frozen = 0;       // before a frozen task of the job kept as released
+  int64_t frozen = 0;       // before the start of a frozen task kept as released
   int64_t unexplained = 0;  // a start the rules do not explain (see TaskWait::rederived)
 
   int64_t total() const;
@@ -106,9 +107,6 @@ struct ChainSummary {
 struct ChainLink {
   const TASK* task = nullptr;
   const TaskWait* wait = nullptr;  // owned by the ScheduleWaits the chain came from
-  // For a link on another job: the machine where the explained job queued
-  // behind it; 0 for the explained job's own tasks.
-  int behind_machine = 0;
 };
 
 struct JobChain {
@@ -169,7 +167,7 @@ std::vector<int> late_jobs_worst_first(const SCH& schedule, const std::vector<OR
 
 // Where the late jobs waited most: their levers summed per kind and object.
 struct ScheduleLever {
-  WaitKind kind = WaitKind::kBehindJobs;
+  WaitKind kind = WaitKind::kOtherJobs;
   int object = 0;
   int late_jobs = 0;  // late jobs whose lever this is
   int64_t time = 0;   // the sum of their lever waits

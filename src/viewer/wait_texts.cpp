@@ -49,8 +49,8 @@ const char* wait_cause_key(WaitCause cause) {
 
 const char* wait_kind_key(WaitKind kind) {
   switch (kind) {
-    case WaitKind::kBehindJobs:
-      return "behind_jobs";
+    case WaitKind::kOtherJobs:
+      return "other_jobs";
     case WaitKind::kCalendar:
       return "calendar";
     case WaitKind::kRelease:
@@ -124,20 +124,21 @@ std::vector<SummaryRow> summary_rows(const ChainSummary& summary) {
   if (summary.setups != 0) rows.push_back({"setups", summary.setups, {}});
   for (const ChainWait& w : summary.waits) {
     switch (w.kind) {
-      case WaitKind::kBehindJobs:
-        rows.push_back({"behind other jobs on " + machine_label(w.object), w.time, w.jobs});
+      case WaitKind::kOtherJobs:
+        rows.push_back({"waiting for other jobs on " + machine_label(w.object), w.time, w.jobs});
         break;
       case WaitKind::kCalendar:
-        rows.push_back({"calendar of " + machine_label(w.object), w.time, {}});
+        rows.push_back({"waiting for the calendar of " + machine_label(w.object), w.time, {}});
         break;
       case WaitKind::kRelease:
-        rows.push_back({"earliest start of " + item_label("Order_", w.object), w.time, {}});
+        rows.push_back(
+            {"waiting for the earliest start of " + item_label("Order_", w.object), w.time, {}});
         break;
       case WaitKind::kMachineReady:
-        rows.push_back({"ready time of " + machine_label(w.object), w.time, {}});
+        rows.push_back({"waiting for " + machine_label(w.object) + " to be ready", w.time, {}});
         break;
       case WaitKind::kFreezeTime:
-        rows.push_back({"freeze time", w.time, {}});
+        rows.push_back({"waiting for the freeze time", w.time, {}});
         break;
     }
   }
@@ -154,7 +155,7 @@ std::string lever_line(const ScheduleLever& lever) {
                           (lever.late_jobs == 1 ? " late job waited " : " late jobs waited ") +
                           format_grouped(lever.time) + " time units ";
   switch (lever.kind) {
-    case WaitKind::kBehindJobs:
+    case WaitKind::kOtherJobs:
       return machine_label(lever.object) + ": " + who + "behind other jobs";
     case WaitKind::kCalendar:
       return machine_label(lever.object) + ": " + who + "for its calendar";

@@ -18,7 +18,7 @@ namespace vema {
 // "frozen", "calendar".
 const char* wait_cause_key(WaitCause cause);
 
-// A wait's kind as one word: "behind_jobs", "calendar", "release",
+// A wait's kind as one word: "other_jobs", "calendar", "release",
 // "machine_ready", "freeze_time".
 const char* wait_kind_key(WaitKind kind);
 
@@ -43,11 +43,12 @@ WaitedFor waited_for(const TASK& task, const TaskWait& wait);
 std::string wait_line(const TASK& task, const TaskWait& wait, const std::vector<JOB>& jobs,
                       bool with_lost = false);
 
-// One row of a chain's summary: "processing", "setups", "behind other jobs
-// on Mach_3" (with the jobs that held it), "calendar of Mach_5", "earliest
-// start of Order_4", "Mach_2 ready", "freeze time", "frozen, kept as
-// released", "not explained by the rules"; then "total", which equals the
-// completion. Rows with time 0 other than processing and total are left out.
+// One row of a chain's summary: "processing", "setups", "waiting for other
+// jobs on Mach_3" (with the jobs that held it), "waiting for the calendar of
+// Mach_5", "waiting for the earliest start of Order_4", "waiting for Mach_2
+// to be ready", "waiting for the freeze time", "frozen, kept as released",
+// "not explained by the rules"; then "total", which equals the completion.
+// Rows with time 0 other than processing and total are left out.
 struct SummaryRow {
   std::string label;
   int64_t time = 0;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "reschedule/shop.h"
@@ -97,17 +99,19 @@ TEST(ScheduleWaits, ChainLeadsFromTheLastTaskBackAndSumsToTheCompletion) {
   EXPECT_EQ(ls.completion, 60);
   EXPECT_EQ(ls.processing, 6);
   EXPECT_EQ(ls.setups, 4);
-  // Everything Job_1 did until it left Mach_2 at 32: its CST, its setup and
-  // processing on Mach_1, its processing on Mach_2.
-  ASSERT_EQ(ls.waits.size(), 2u);
-  EXPECT_EQ(ls.waits[0].kind, WaitKind::kBehindJobs);
-  EXPECT_EQ(ls.waits[0].object, 2);
-  EXPECT_EQ(ls.waits[0].time, 32);
-  EXPECT_EQ(ls.waits[0].jobs, std::vector<int>{1});
-  EXPECT_EQ(ls.waits[1].kind, WaitKind::kCalendar);
-  EXPECT_EQ(ls.waits[1].time, 18);
+  // Job_1's setups and processing on both machines and its order's CST,
+  // where the chain begins, and Job_2's own calendar gap.
+  using Wait = std::tuple<WaitKind, int, int64_t, std::vector<int>>;
+  const auto waits_of = [](const ChainSummary& summary) {
+    std::vector<Wait> out;
+    for (const ChainWait& w : summary.waits) out.emplace_back(w.kind, w.object, w.time, w.jobs);
+    return out;
+  };
+  EXPECT_EQ(waits_of(ls), (std::vector<Wait>{{WaitKind::kOtherJobs, 1, 22, {1}},
+                                             {WaitKind::kCalendar, 2, 18, {}},
+                                             {WaitKind::kOtherJobs, 2, 10, {1}}}));
+  EXPECT_EQ(ls.waited(WaitKind::kOtherJobs), 32);
   EXPECT_EQ(ls.total(), 60);
-  ASSERT_NE(ls.lever(), nullptr);
   EXPECT_EQ(ls.lever(), &ls.waits[0]);
 
   const JobChain in_time = waits.chain(1);
@@ -124,9 +128,23 @@ TEST(ScheduleWaits, ChainLeadsFromTheLastTaskBackAndSumsToTheCompletion) {
             std::vector<int>{2});
   const std::vector<ScheduleLever> levers = top_levers({late, in_time});
   ASSERT_EQ(levers.size(), 2u);
-  EXPECT_EQ(lever_line(levers[0]), "Mach_2: 1 late job waited 32 time units behind other jobs");
+  EXPECT_EQ(lever_line(levers[0]), "Mach_1: 1 late job waited 22 time units behind other jobs");
   EXPECT_EQ(lever_line(levers[1]),
             "Order_1: 1 late job waited 10 time units for its earliest start");
+
+  // Before its own earliest start Job_2 could not have run whatever Job_1
+  // did: with CST 15 the first 15 units of the chain wait for it.
+  s.problem.Orders[2].CST = 15;
+  evaluate(s.schedule, s.problem);
+  const ScheduleWaits later(s.schedule, s.problem);
+  const JobChain released_later = later.chain(2);
+  EXPECT_EQ(released_later.links.size(), 3u);
+  EXPECT_EQ(waits_of(released_later.summary),
+            (std::vector<Wait>{{WaitKind::kCalendar, 2, 18, {}},
+                               {WaitKind::kRelease, 2, 15, {}},
+                               {WaitKind::kOtherJobs, 2, 10, {1}},
+                               {WaitKind::kOtherJobs, 1, 7, {1}}}));
+  EXPECT_EQ(released_later.summary.total(), 60);
 }
 
 TEST(ScheduleWaits, FrozenTasksKeepTheirTimesAndTheRestWaitForTheFreezeTime) {
@@ -200,6 +218,12 @@ TEST(ScheduleWaits, FrozenTasksKeepTheirTimesAndTheRestWaitForTheFreezeTime) {
       return ::testing::AssertionFailure()
              << "job " << j << ": completion " << schedule.job_last[j]->EndT << ", chain total "
              << chain.summary.total();
+    }
+    for (const ChainWait& w : chain.summary.waits) {
+      if (w.kind == WaitKind::kOtherJobs &&
+          (w.jobs.empty() || std::find(w.jobs.begin(), w.jobs.end(), j) != w.jobs.end())) {
+        return ::testing::AssertionFailure() << "job " << j << ": other jobs named wrong";
+      }
     }
     if (chain.links.front().task != schedule.job_last[j] ||
         chain.links.back().wait->waited_for != nullptr) {
@@ -288,8 +312,8 @@ TEST(TopLevers, SumsTheLargestWaitOfEachChainPerPlace) {
     return c;
   };
   const std::vector<JobChain> chains = {
-      chain_with({{WaitKind::kBehindJobs, 3, 50, {7}}, {WaitKind::kCalendar, 3, 40, {}}}),
-      chain_with({{WaitKind::kBehindJobs, 3, 30, {}}}),
+      chain_with({{WaitKind::kOtherJobs, 3, 50, {7}}, {WaitKind::kCalendar, 3, 40, {}}}),
+      chain_with({{WaitKind::kOtherJobs, 3, 30, {}}}),
       chain_with({{WaitKind::kCalendar, 5, 70, {}}}),
       chain_with({{WaitKind::kRelease, 2, 60, {}}}),
       chain_with({{WaitKind::kFreezeTime, 0, 5, {}}}),

@@ -81,10 +81,12 @@ struct ChainWait {
 
 // A chain's time split by what it was spent on: processing + setups +
 // frozen + unexplained + the times of all waits = completion. The job's own
-// setups and processing on the chain count as such; other jobs' setups and
-// processing on it as waiting for other jobs on their machine; calendar
-// gaps, earliest starts and ready times on it as waiting for them, whose
-// ever task they held.
+// setups and processing count as such. Other jobs' setups and processing
+// count as waiting for other jobs on their machine, and so does another
+// job's earliest start where the chain begins; calendar gaps, ready times
+// and the freeze time as waiting for them, whichever job's task they held.
+// Time before the job's own earliest start counts as waiting for it: the
+// job could not have started earlier whatever the others did.
 struct ChainSummary {
   int64_t completion = 0;  // EndT of the job's last task
   int64_t processing = 0;  // the job's own processing on the chain

@@ -168,7 +168,7 @@ void print_chain(std::ostream& out, const JobChain& chain, const std::vector<JOB
   }
   out << "Summary:\n";
   for (const SummaryRow& row : summary_rows(s)) {
-    out << "  " << std::left << std::setw(40) << row.label << std::right << std::setw(12)
+    out << "  " << std::left << std::setw(40) << row.label << ' ' << std::right << std::setw(13)
         << format_grouped(row.time);
     if (!row.jobs.empty()) out << "  " << job_list(row.jobs);
     out << '\n';

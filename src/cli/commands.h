@@ -26,5 +26,6 @@ void add_generate_command(CLI::App& app);
 void add_perftest_command(CLI::App& app);
 void add_reschedule_command(CLI::App& app);
 void add_gantt_command(CLI::App& app);
+void add_explain_command(CLI::App& app);
 
 }  // namespace vema::cli

@@ -37,6 +37,7 @@ int run(int argc, char** argv) {
   add_perftest_command(app);
   add_reschedule_command(app);
   add_gantt_command(app);
+  add_explain_command(app);
   try {
     app.parse(argc, argv);
   } catch (const CommandDone& done) {

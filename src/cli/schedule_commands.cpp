@@ -78,7 +78,8 @@ int run_evaluate(const EvaluateOptions& o) {
   std::cout << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
             << " Jobs:" << problem.N_Job << '\n';
   write_values_listing(std::cout, v);
-  if (o.tasks) std::cout << task_table_csv(schedule, problem.Orders, problem.Jobs);
+  if (o.tasks)
+    std::cout << task_table_csv(schedule, problem.Orders, problem.Jobs, problem.Machines);
   return 0;
 }
 
@@ -138,7 +139,8 @@ void add_schedule_commands(CLI::App& app) {
   e->add_flag(
       "--tasks", eval->tasks,
       "Also list every task (CSV: job, order, machine, step, setup, start, setup end, end, due, "
-      "late; in job and step order)");
+      "late, and what fixed its start: waited_for, waited_for_job, waited_for_machine; in job "
+      "and step order)");
   e->add_flag("--json", eval->json, "Print everything as JSON");
   e->callback([eval] { throw CommandDone{run_evaluate(*eval)}; });
 

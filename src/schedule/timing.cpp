@@ -36,13 +36,7 @@ void time_machine(SCH& schedule, const Problem& problem, int m, bool start_group
       rec = reference->at(m, k);
     } else {
       reset(*t);
-      TaskContext c;
-      c.size = order.SJob;
-      c.setup_type = order.SetupType;
-      c.cst = order.CST;
-      const TASK* first = schedule.job_first[t->job];
-      c.first_task = start_group || (first != nullptr && first->machine == m);
-      if (!c.first_task) c.route_pred_end = t->prev_in_job != nullptr ? t->prev_in_job->EndT : -1;
+      TaskContext c = task_context(schedule, order, *t, m, start_group);
       c.prev = k > 1 ? &prev : nullptr;
       c.prev_setup_type = prev_setup_type;
       c.freeze = reference != nullptr;

@@ -21,6 +21,21 @@ struct TimingView {
   }
 };
 
+// What the rules know of task t on machine m (whose group is a start group
+// or not) besides its machine predecessor, the freeze and the cursor: its
+// order's data and its route predecessor's end.
+inline TaskContext task_context(const SCH& schedule, const ORDER& order, const TASK& t, int m,
+                                bool start_group) {
+  TaskContext c;
+  c.size = order.SJob;
+  c.setup_type = order.SetupType;
+  c.cst = order.CST;
+  const TASK* first = schedule.job_first[static_cast<size_t>(t.job)];
+  c.first_task = start_group || (first != nullptr && first->machine == m);
+  if (!c.first_task) c.route_pred_end = t.prev_in_job != nullptr ? t.prev_in_job->EndT : -1;
+  return c;
+}
+
 // Recomputes the six timing fields of every task.
 void evaluate(SCH& schedule, const Problem& problem);
 // The rescheduling variant: the first frozen_tasks positions of each machine

@@ -132,45 +132,64 @@ struct TaskContext {
   CalendarCursor* cursor = nullptr;
 };
 
-// Computes the six timing values of one task on machine m.
-inline void time_task(const MachineView& m, const TaskContext& c, TimingRecord& out) {
-  const int v = m.speed;
+// The setup and processing the rules charge a task on machine m.
+struct TaskDurations {
   int64_t set_t = 0;
   int64_t proc_t = 0;
-  int setup = 0;
-  if (v != 0) {
-    proc_t = processing_time(c.size, v);
+  int setup = 0;  // the Setup flag
+};
+
+inline TaskDurations task_durations(const MachineView& m, const TaskContext& c) {
+  TaskDurations d;
+  if (m.speed != 0) {
+    d.proc_t = processing_time(c.size, m.speed);
     if (c.prev == nullptr) {
       // Every machine starts in setup state 1 and charges its first setup.
-      set_t = m.setup_time(1, c.setup_type);
-      setup = 1;
+      d.set_t = m.setup_time(1, c.setup_type);
+      d.setup = 1;
     } else {
-      set_t = m.setup_time(c.prev_setup_type, c.setup_type);
-      setup = set_t != 0 ? 1 : 0;
+      d.set_t = m.setup_time(c.prev_setup_type, c.setup_type);
+      d.setup = d.set_t != 0 ? 1 : 0;
     }
   }
-  int64_t start;
+  return d;
+}
+
+// The start the rules give a task with setup time set_t, before the freeze
+// time and the calendar. It is always one of: the machine predecessor's
+// end, the route predecessor's end less the setup, the order's CST, the
+// machine's ready time (wait_chain.cpp tells them apart by this).
+inline int64_t rule_start(const MachineView& m, const TaskContext& c, int64_t set_t) {
   if (c.prev == nullptr) {
-    start = c.first_task ? std::max<int64_t>(c.cst, m.ready_time)
-                         : std::max<int64_t>(std::max<int64_t>(c.cst, c.route_pred_end - set_t),
-                                             m.ready_time);
-  } else {
-    // A first task starts when the machine is free, not before CST. A route
-    // successor starts when the machine is free if its route predecessor
-    // has ended by then; otherwise its setup may be done in advance, but not
-    // before the machine is free or before CST. Every candidate is computed,
-    // so the choice needs no jump.
-    const int64_t free_at = c.prev->EndT;
-    const int64_t first = std::max<int64_t>(free_at, c.cst);
-    const int64_t advance =
-        std::max<int64_t>(first, std::max<int64_t>(c.route_pred_end, c.cst) - set_t);
-    const int64_t successor = free_at >= c.route_pred_end ? free_at : advance;
-    start = c.first_task ? first : successor;
+    return c.first_task ? std::max<int64_t>(c.cst, m.ready_time)
+                        : std::max<int64_t>(std::max<int64_t>(c.cst, c.route_pred_end - set_t),
+                                            m.ready_time);
   }
-  if (c.freeze && start < c.freeze_time) start = c.freeze_time;
-  int64_t end = start + set_t + proc_t;
+  // A first task starts when the machine is free, not before CST. A route
+  // successor starts when the machine is free if its route predecessor has
+  // ended by then; otherwise its setup may be done in advance, but not
+  // before the machine is free or before CST. Every candidate is computed,
+  // so the choice needs no jump.
+  const int64_t free_at = c.prev->EndT;
+  const int64_t first = std::max<int64_t>(free_at, c.cst);
+  const int64_t advance =
+      std::max<int64_t>(first, std::max<int64_t>(c.route_pred_end, c.cst) - set_t);
+  const int64_t successor = free_at >= c.route_pred_end ? free_at : advance;
+  return c.first_task ? first : successor;
+}
+
+// Rescheduling: no unfrozen task starts before the freeze time.
+inline int64_t freeze_raised(const TaskContext& c, int64_t start) {
+  return c.freeze && start < c.freeze_time ? c.freeze_time : start;
+}
+
+// Computes the six timing values of one task on machine m.
+inline void time_task(const MachineView& m, const TaskContext& c, TimingRecord& out) {
+  const TaskDurations d = task_durations(m, c);
+  int64_t start = freeze_raised(c, rule_start(m, c, d.set_t));
+  int64_t end = start + d.set_t + d.proc_t;
   int calendar_ok = -1;
-  if (v != 0) {
+  if (m.speed != 0) {
     const int64_t lower_bound = c.prev != nullptr ? c.prev->EndT : 0;
     if (c.cursor != nullptr) {
       calendar_ok = fit_to_calendar(m, start, end, lower_bound, *c.cursor);
@@ -179,9 +198,9 @@ inline void time_task(const MachineView& m, const TaskContext& c, TimingRecord& 
       calendar_ok = fit_to_calendar(m, start, end, lower_bound, fresh);
     }
   }
-  out.Setup = setup;
-  out.SetT = static_cast<int>(set_t);
-  out.ProcT = static_cast<int>(proc_t);
+  out.Setup = d.setup;
+  out.SetT = static_cast<int>(d.set_t);
+  out.ProcT = static_cast<int>(d.proc_t);
   out.M_Calendar_OK = calendar_ok;
   // Both values nearly always fit: one joint check keeps the common case to
   // a single branch (saturating each value on every task costs about a tenth

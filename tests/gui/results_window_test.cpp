@@ -606,8 +606,11 @@ void ResultsWindowTest::charts_and_task_table_saved_as_files() {
   window().button(QStringLiteral("Save Tasks..."))->click();
   std::string table;
   QVERIFY(read_text_file(folder + "/tasks.csv", table).ok);
-  QCOMPARE(table, task_table_csv(current(), app_->problem().Orders, app_->problem().Jobs));
+  QCOMPARE(table, task_table_csv(current(), app_->problem().Orders, app_->problem().Jobs,
+                                 app_->problem().Machines));
   QVERIFY(table.rfind(kTaskTableHeader, 0) == 0);
+  // The schedule was timed with the problem's data: every start is explained.
+  QVERIFY(table.find("unexplained") == std::string::npos);
 
   ui_->paths.push_back(folder + "/no/such/folder/tasks.csv");
   window().button(QStringLiteral("Save Tasks..."))->click();

@@ -764,7 +764,8 @@ void ResultsWindow::save_task_table() {
   if (!chosen) return;
   const std::string path = with_extension(*chosen, ".csv");
   const FileResult written = write_text_file(
-      path, task_table_csv(state_.current_schedule, problem_.Orders, problem_.Jobs));
+      path,
+      task_table_csv(state_.current_schedule, problem_.Orders, problem_.Jobs, problem_.Machines));
   ui_.message(written ? "The task table has been saved into " + path
                       : "The task table cannot be saved into " + path + ": " + written.reason);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,9 +198,16 @@ FileResult write_text_file(const std::string& path, std::string_view text,
 
   std::string temporary;
   int error = 0;
+  // The signals that remove temporary files wait until the new file's name
+  // is held, so that none comes between its creation and its slot.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   const int fd = create_temporary(folder_of(target.path), temporary, error);
+  const int slot = fd >= 0 ? hold_temporary(temporary) : -1;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) return FileResult::failed(error_text(error));
-  const int slot = hold_temporary(temporary);
   // Every failure removes the temporary file; the target stays as it was.
   const auto give_up = [&](int why, bool open) {
     if (open) calls.close(fd);

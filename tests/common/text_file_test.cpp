@@ -24,17 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_text;
+using testing::names_in;
 using testing::TempDir;
-
-// The names in a folder, so a test can see that nothing was left behind.
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t mode_of(const std::string& path) {
   struct stat info {};

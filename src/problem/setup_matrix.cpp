@@ -76,13 +76,6 @@ bool same_entries(const std::vector<Entry>& a, const std::vector<Entry>& b) {
 
 }  // namespace
 
-int SetupTable::sparse_at(int from, int to_type) const {
-  const int* first = to.data() + row_start[from];
-  const int* last = to.data() + row_start[from + 1];
-  const int* found = std::lower_bound(first, last, to_type);
-  return found != last && *found == to_type ? time[static_cast<size_t>(found - to.data())] : 0;
-}
-
 SetupMatrix::SetupMatrix(int n_setup_types) : table_(table_of(std::max(n_setup_types, 0), {})) {}
 
 SetupMatrix::SetupMatrix(int n_setup_types, std::span<const Entry> entries) {

@@ -34,7 +34,22 @@ struct SetupTable {
     return dense() ? cells[static_cast<size_t>(from) * (n + 1) + to_type]
                    : sparse_at(from, to_type);
   }
-  int sparse_at(int from, int to_type) const;
+  // A binary search in the row, written out so that the timing, which
+  // inlines it, makes no call.
+  int sparse_at(int from, int to_type) const {
+    const int end = row_start[static_cast<size_t>(from) + 1];
+    int lo = row_start[static_cast<size_t>(from)];
+    int hi = end;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (to[static_cast<size_t>(mid)] < to_type) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo < end && to[static_cast<size_t>(lo)] == to_type ? time[static_cast<size_t>(lo)] : 0;
+  }
 };
 
 class SetupMatrix {

@@ -3,8 +3,12 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "common/text_file.h"
 
 int main(int argc, char** argv) {
+  // Ended by Ctrl-C or kill in its terminal, the program leaves no temporary
+  // file of a write behind.
+  vema::remove_temporary_files_on_signals();
   vema::GuardedApplication qt(argc, argv);
   try {
     vema::Application application;

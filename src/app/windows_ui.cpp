@@ -158,7 +158,14 @@ std::optional<SaveFileChoice> WindowsUi::save_file_choice(const FileDialogReques
                         index < 0 ? 1 : static_cast<int>(index) + 1};
 }
 
-void WindowsUi::process_events() { QApplication::processEvents(QEventLoop::AllEvents); }
+void WindowsUi::process_events() {
+  QApplication::processEvents(QEventLoop::AllEvents);
+  events_handled_ = std::chrono::steady_clock::now();
+}
+
+void WindowsUi::process_events_now_and_then() {
+  if (std::chrono::steady_clock::now() - events_handled_ >= kEventInterval) process_events();
+}
 
 void WindowsUi::review_input_check(InputCheckSession& session) {
   if (windows_.input_check != nullptr) windows_.input_check->review(session);
@@ -171,6 +178,7 @@ void WindowsUi::run_progress(RunEvent event, const RunStatus& status) {
   switch (event) {
     case RunEvent::kStarted:
       run_active_ = true;
+      events_handled_ = {};  // a run handles events at its first chance
       if (chart != nullptr) {
         // The performance test resets the charts once its log is open.
         if (status.kind == RunKind::kPerfTest) chart->reset();

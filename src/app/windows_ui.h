@@ -4,6 +4,8 @@
 // and result chart windows.
 #pragma once
 
+#include <chrono>
+
 #include "app/window_set.h"
 #include "common/user_interface.h"
 
@@ -32,6 +34,8 @@ class WindowsUi : public UserInterface {
   std::optional<std::string> save_file(const FileDialogRequest& request) override;
   std::optional<SaveFileChoice> save_file_choice(const FileDialogRequest& request) override;
   void process_events() override;
+  // Handles pending input when kEventInterval has passed since it last did.
+  void process_events_now_and_then() override;
   void review_input_check(InputCheckSession& session) override;
   void run_progress(RunEvent event, const RunStatus& status) override;
 
@@ -40,6 +44,10 @@ class WindowsUi : public UserInterface {
   QWidget* dialog_parent() const;
 
  private:
+  // How often a loop of very short steps handles input: often enough for
+  // the "Stop" button and the clock, seldom enough to cost the loop little.
+  static constexpr std::chrono::milliseconds kEventInterval{50};
+
   // The progress window goes, the side windows close (the chart window
   // too when asked) and the window that started the run comes back.
   void end_progress(bool close_chart);
@@ -49,6 +57,7 @@ class WindowsUi : public UserInterface {
   ProcessState* state_ = nullptr;
   QWidget* run_owner_ = nullptr;
   bool run_active_ = false;
+  std::chrono::steady_clock::time_point events_handled_{};
 };
 
 }  // namespace vema

@@ -30,6 +30,7 @@ struct GanttOptions {
   std::string rows;
   bool details = false;
   bool no_marks = false;
+  bool late = false;
 };
 
 constexpr int kMinSide = 200;
@@ -151,7 +152,23 @@ int run_gantt(const GanttOptions& o) {
                                              : "orders",
                first, last);
     Selection ticked(static_cast<size_t>(count) + 1, 0);
-    for (int k = first; k <= last; ++k) ticked[static_cast<size_t>(k)] = 1;
+    std::string notice;
+    if (o.late) {
+      // As "Select Late" and "Sel. Overloaded", within the rows asked for.
+      const int found = kind == GanttKind::kJob       ? select_late_jobs(records, ticked)
+                        : kind == GanttKind::kMachine ? select_overloaded_machines(records, ticked)
+                                                      : select_late_orders(records, ticked);
+      ticked.resize(static_cast<size_t>(count) + 1, 0);
+      bool any = false;
+      for (int k = 1; k <= count; ++k) {
+        auto& tick = ticked[static_cast<size_t>(k)];
+        if (k < first || k > last) tick = 0;
+        any = any || tick != 0;
+      }
+      if (found == 0 || !any) notice = nothing_selected_notice(kind);
+    } else {
+      for (int k = first; k <= last; ++k) ticked[static_cast<size_t>(k)] = 1;
+    }
     draw_chart(kind, records, ticked, 0, o.details, series);
     GanttExtent extent;
     extent.add(series);
@@ -162,6 +179,7 @@ int run_gantt(const GanttOptions& o) {
     picture.time = view.time;
     picture.rows = view.rows;
     picture.marks_visible = !o.no_marks;
+    picture.notice = notice;
     title = QString::fromLatin1(gantt_title(kind));
     paint = [picture](QPainter& p, const QRectF& area) { paint_gantt(p, area, picture); };
   }
@@ -210,6 +228,10 @@ void add_gantt_command(CLI::App& app) {
                 "(default: all)");
   g->add_flag("--details", o->details, "Order chart: show each order's jobs");
   g->add_flag("--no-marks", o->no_marks, "Leave out the bars' labels");
+  g->add_flag("--late", o->late,
+              "Job and order charts: only the late jobs or orders; machine chart: only the "
+              "overloaded machines (as \"Select Late\" and \"Sel. Overloaded\" in the results "
+              "window)");
   g->callback([o] { throw CommandDone{run_gantt(*o)}; });
 }
 

@@ -60,6 +60,11 @@ class UserInterface {
   }
   // Lets the interface handle pending input from inside a long operation.
   virtual void process_events() = 0;
+  // The same from a loop that comes here far more often than anyone can act
+  // (the enumeration, once per schedule): an interface whose handling costs
+  // time may let most calls pass and handle input only every few
+  // milliseconds; the default handles it every time.
+  virtual void process_events_now_and_then() { process_events(); }
   // Shows the input data checking window modally over the session's lists.
   // The window may save edited text and check again through the session.
   virtual void review_input_check(InputCheckSession& session) = 0;

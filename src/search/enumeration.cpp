@@ -193,7 +193,9 @@ int run_enumeration(Problem& problem, ProcessState& state, UserInterface& ui, Ra
     int reorder_from = M + 1;
 
     for (;;) {
-      if (stop_confirmed(state, ui)) {
+      // A schedule takes about a microsecond: pending input is handled now
+      // and then, as the interface finds worth it, not for each.
+      if (stop_confirmed(state, ui, EventPace::kNowAndThen)) {
         stopped = true;
         break;
       }

@@ -47,7 +47,7 @@ bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui) {
   return opened;
 }
 
-bool stop_confirmed(ProcessState& state, UserInterface& ui) {
+bool stop_confirmed(ProcessState& state, UserInterface& ui, EventPace pace) {
   if (state.stop_requested) {
     if (ui.ask("Do You really want to stop the process?")) {
       state.status.stopped = true;
@@ -57,7 +57,11 @@ bool stop_confirmed(ProcessState& state, UserInterface& ui) {
     ui.run_progress(RunEvent::kResumed, state.status);
     state.stop_requested = false;
   }
-  ui.process_events();
+  if (pace == EventPace::kNowAndThen) {
+    ui.process_events_now_and_then();
+  } else {
+    ui.process_events();
+  }
   return false;
 }
 

@@ -56,8 +56,10 @@ bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui);
 // "Do You really want to stop the process?"; Yes marks the run stopped
 // (status.stopped), says "Process stopped!" and gives true, No shows the
 // run again and clears the request. Then the user interface handles what
-// is pending.
-bool stop_confirmed(ProcessState& state, UserInterface& ui);
+// is pending: every time, or (kNowAndThen, for loops of very short steps)
+// as often as the interface finds worth it.
+enum class EventPace { kEveryStep, kNowAndThen };
+bool stop_confirmed(ProcessState& state, UserInterface& ui, EventPace pace = EventPace::kEveryStep);
 // Finishes the log of a run (RunLog::finish); when it cannot be written the
 // planner is told why. Then hands it to the run status: its path, the text
 // the run wrote and the error, if any.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 namespace vema {
 
@@ -31,5 +32,20 @@ struct ChartColours {
 inline constexpr int red_of(int value) { return value & 0xFF; }
 inline constexpr int green_of(int value) { return (value >> 8) & 0xFF; }
 inline constexpr int blue_of(int value) { return (value >> 16) & 0xFF; }
+inline constexpr int colour_of(int red, int green, int blue) {
+  return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16;
+}
+
+// How light a 0x00BBGGRR colour looks: its relative luminance, from 0
+// (black) to 1 (white), with the sRGB curve undone.
+double relative_luminance(int colour);
+
+// The colour of a label written on a bar: black or white, whichever
+// contrasts better with the bar's colour. When the label is taller than the
+// bar it also stands on what lies `around` the bar (the chart's background),
+// and the colour that stays readable on both is taken.
+inline constexpr int kBlackLabel = 0x000000;
+inline constexpr int kWhiteLabel = 0xFFFFFF;
+int label_colour(int bar, std::optional<int> around = std::nullopt);
 
 }  // namespace vema

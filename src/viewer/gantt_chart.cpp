@@ -299,6 +299,18 @@ int select_overloaded_machines(const ChartRecords& records, Selection& ticked) {
   });
 }
 
+const char* nothing_selected_notice(GanttKind kind) {
+  switch (kind) {
+    case GanttKind::kJob:
+      return "No job is late";
+    case GanttKind::kMachine:
+      return "No machine is overloaded";
+    case GanttKind::kOrder:
+      return "No order is late";
+  }
+  return "";
+}
+
 void GanttExtent::add(const GanttSeries& series) {
   if (!series.active) return;
   for (const GanttBar& b : series.bars) {

@@ -131,6 +131,9 @@ void draw_chart(GanttKind kind, const ChartRecords& records, const Selection& ti
 int select_late_jobs(const ChartRecords& records, Selection& ticked);
 int select_late_orders(const ChartRecords& records, Selection& ticked);
 int select_overloaded_machines(const ChartRecords& records, Selection& ticked);
+// What the chart says in place of bars when one of these ticked nothing:
+// "No job is late", "No machine is overloaded", "No order is late".
+const char* nothing_selected_notice(GanttKind kind);
 
 // How far the bars of active series reach, in time and in rows.
 struct GanttExtent {

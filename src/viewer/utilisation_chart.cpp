@@ -87,4 +87,15 @@ void utilisation_page(int machines, int per_page, int page, int& first, int& las
   last = std::min(machines, page * per_page);
 }
 
+int utilisation_machines_in_view(double plot_width) {
+  if (!(plot_width >= kMinMachineWidth)) return 1;
+  return static_cast<int>(std::min(plot_width / kMinMachineWidth, 1e9));
+}
+
+void utilisation_view(int machines, double plot_width, int from, int& first, int& last) {
+  const int shown = std::min(std::max(machines, 0), utilisation_machines_in_view(plot_width));
+  first = std::clamp(from, 1, std::max(1, machines - shown + 1));
+  last = first + shown - 1;
+}
+
 }  // namespace vema

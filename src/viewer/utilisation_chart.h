@@ -48,4 +48,13 @@ std::string utilisation_mark(int64_t numerator, int64_t denominator);
 int utilisation_pages(int machines, int per_page);
 void utilisation_page(int machines, int per_page, int page, int& first, int& last);
 
+// All machines on one page: each machine keeps at least kMinMachineWidth
+// pixels for its four bars, so a plot too narrow for all of them shows as
+// many as fit and scrolls through the rest. The machines [first, last] a
+// plot `plot_width` pixels wide shows from machine `from` on; `from` is
+// moved back where the view would otherwise end before the last machine.
+inline constexpr double kMinMachineWidth = 28;
+int utilisation_machines_in_view(double plot_width);
+void utilisation_view(int machines, double plot_width, int from, int& first, int& last);
+
 }  // namespace vema

@@ -600,6 +600,7 @@ void InputDataWindowTest::a_route_enables_only_its_groups() {
 }
 
 void InputDataWindowTest::group_ten_list_expands_and_restores() {
+  // A short list already shows everything: a double click hides nothing.
   open(testing::kViewShop, false);
   select_order(10, QStringLiteral("Order_2"));
   OrdersTab* tab = window().orders_tab();
@@ -607,13 +608,23 @@ void InputDataWindowTest::group_ten_list_expands_and_restores() {
   auto* other = child<QListWidget>("group_list_1");
   QVERIFY(list->isEnabled());
   QCOMPARE(list->count(), 5);
-  const int normal = list->height();
   const auto double_click = [list] { QTest::mouseDClick(list->viewport(), Qt::LeftButton); };
+  const int short_height = list->height();
+  QVERIFY(6 * list->sizeHintForRow(0) <= short_height);
+  double_click();
+  QVERIFY(!tab->expanded());
+  QVERIFY(other->isVisible());
+  QCOMPARE(list->height(), short_height);
+  window().close();
 
+  open(testing::group_ten_shop(200), false);
+  select_order(0, QStringLiteral("Order_1"));
+  QVERIFY(list->isEnabled());
+  const int normal = list->height();
   double_click();
   QVERIFY(tab->expanded());
   QVERIFY(!other->isVisible());
-  QVERIFY(list->height() >= normal);
+  QTRY_VERIFY(list->height() > normal);
   QVERIFY(list->height() <= tab->height());
   testing::save_screenshot(&window(), QStringLiteral("input_data_orders_group_10_expanded"));
   double_click();

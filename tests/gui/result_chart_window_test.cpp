@@ -141,6 +141,7 @@ class ResultChartWindowTest : public QObject {
   void logPanesLoadAndHide();
   void searchRunFillsHistoryAndImprovements();
   void appendHistoryGrowsSeriesAndAxes();
+  void longHistoriesAreDrawnInColumns();
   void selectorShowsOneOrAllSeries_data();
   void selectorShowsOneOrAllSeries();
   void perfTestFillsOnlyTheMeasuringBars();
@@ -308,6 +309,34 @@ void ResultChartWindowTest::appendHistoryGrowsSeriesAndAxes() {
   // Indices past the history written so far are ignored.
   window.append_history(status, 16, 500);
   QCOMPARE(window.point_count(Page::kObjValues, 0), 30);
+}
+
+// A long run is drawn as the lowest and highest point of each column, so
+// that a tick of the live chart costs the same at step 50,000 as at step
+// 50; no extreme is lost, whether the points came in ticks or at the end.
+void ResultChartWindowTest::longHistoriesAreDrawnInColumns() {
+  constexpr int kColumns = 100;
+  constexpr int kHistory = 20000;
+  ResultChartWindow live(nullptr, kColumns);
+  ResultChartWindow at_end(nullptr, kColumns);
+  RunStatus status = search_status(kHistory, 0);
+  status.history[12345].Completion_Time = 1000000;
+  status.history[777].Completion_Time = -5;
+  for (int from = 1; from <= kHistory; from += 300) {
+    live.append_history(status, from, std::min(from + 300, kHistory + 1));
+  }
+  at_end.fill_from_run(status);
+  for (ResultChartWindow* window : {&live, &at_end}) {
+    QCOMPARE(window->point_count(Page::kObjValues, 4), kHistory);
+    const QList<QPointF> drawn = window->point_series(Page::kObjValues, 4)->points();
+    QVERIFY(drawn.size() <= 2 * kColumns);
+    QVERIFY(drawn.contains(QPointF(12345, 1000000)));
+    QVERIFY(drawn.contains(QPointF(777, -5)));
+    QVERIFY(drawn.contains(QPointF(1, 903)));  // the first entry's column starts at it
+    QVERIFY(axis(window->chart(Page::kObjValues), Qt::Vertical)->max() >= 1000000);
+  }
+  QCOMPARE(live.point_series(Page::kObjValues, 4)->points(),
+           at_end.point_series(Page::kObjValues, 4)->points());
 }
 
 void ResultChartWindowTest::selectorShowsOneOrAllSeries_data() {

@@ -7,20 +7,26 @@
 #include "viewer/windows/results_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +38,7 @@
 #include "generator/generator_parameters.h"
 #include "gui/gui_test_support.h"
 #include "problem/input_reader.h"
+#include "problem/route_tables.h"
 #include "problem/windows/input_data_window.h"
 #include "reschedule/shop.h"
 #include "schedule/schedule_file.h"
@@ -45,7 +52,9 @@
 #include "viewer/windows/gantt_page.h"
 #include "viewer/windows/processing_window.h"
 #include "viewer/windows/result_chart_window.h"
+#include "viewer/windows/schedule_editor.h"
 #include "viewer/windows/selection_list_model.h"
+#include "viewer/windows/tool_row.h"
 #include "viewer/windows/utilisation_page.h"
 
 namespace vema {
@@ -80,6 +89,10 @@ class ResultsWindowTest : public testing::ApplicationTest {
   void showing_again_starts_over_with_the_current_schedule();
   void a_planner_reads_the_busy_shop_after_a_search();
   void a_planner_reads_a_generator_default_schedule();
+  void sel_overloaded_finding_none_says_so_in_the_chart();
+  void editor_rows_stay_in_place_and_lists_grow_with_the_window();
+  void chart_settings_stay_on_one_row_with_the_rest_in_a_menu();
+  void many_machines_keep_a_readable_width_and_scroll();
 
  private:
   ResultsWindow& window() { return *app_->windows().results; }
@@ -828,6 +841,187 @@ void ResultsWindowTest::a_planner_reads_a_generator_default_schedule() {
   }
   testing::save_desktop_screenshot(QStringLiteral("default_machine_tooltip"));
   QToolTip::hideText();
+}
+
+// Guards against a blank chart with a lone row label after "Sel. Overloaded"
+// found nothing: the chart says why it is empty until its lines change.
+void ResultsWindowTest::sel_overloaded_finding_none_says_so_in_the_chart() {
+  load_example("busy_shop.sif");
+  // Every machine's last interval reaches past the whole schedule.
+  for (MACHINE& m : app_->problem().Machines) {
+    if (m.N_Cal >= 1) m.calendar[static_cast<size_t>(m.N_Cal)].ET = 30000;
+  }
+  show_results();
+  window().chart_pages()->setCurrentIndex(static_cast<int>(ChartPage::kMachine));
+  GanttPage& machines = page(ChartPage::kMachine);
+  machines.button(QStringLiteral("Sel. Overloaded"))->click();
+  QCOMPARE(machines.list()->ticks(), Selection(static_cast<size_t>(current().n_machines) + 1, 0));
+  QCOMPARE(machines.chart()->notice(), std::string("No machine is overloaded"));
+  QCOMPARE(machines.chart()->picture().notice, std::string("No machine is overloaded"));
+  testing::save_screenshot(&window(), QStringLiteral("results_window_none_overloaded"));
+  machines.button(QStringLiteral("Select All"))->click();
+  QCOMPARE(machines.chart()->notice(), std::string());
+  // "Select Late" finding late jobs says nothing.
+  GanttPage& jobs = page(ChartPage::kJob);
+  jobs.button(QStringLiteral("Select Late"))->click();
+  QCOMPARE(jobs.chart()->notice(), std::string());
+}
+
+// Guards against the job list moving by a row when a route of another
+// length is chosen, and against lists that keep their size however large
+// the window: the four step rows keep their room, the lists take the rest.
+void ResultsWindowTest::editor_rows_stay_in_place_and_lists_grow_with_the_window() {
+  load_example("busy_shop.sif");
+  show_results();
+  ResultsWindow& w = window();
+  w.modify_schedule();
+  ScheduleEditor& editor = *w.editor();
+  QListWidget* jobs = editor.job_list();
+  QListWidget* sequence = editor.sequence_list();
+  // Two jobs whose routes have different numbers of steps.
+  int first = 0, other = 0;
+  for (int j = 1; j <= current().n_jobs && other == 0; ++j) {
+    const int steps = route_length(current().job_route[static_cast<size_t>(j)]);
+    if (first == 0) {
+      first = j;
+    } else if (steps != route_length(current().job_route[static_cast<size_t>(first)])) {
+      other = j;
+    }
+  }
+  QVERIFY(other > 0);
+  const auto place = [&w](QWidget* control) {
+    QApplication::processEvents();
+    return QRect(control->mapTo(&w, QPoint(0, 0)), control->size());
+  };
+  const auto pick = [jobs](int job) {
+    jobs->setCurrentItem(jobs->findItems(QStringLiteral("Job_%1").arg(job), Qt::MatchExactly)[0]);
+  };
+  pick(first);
+  const QRect list_place = place(jobs);
+  const QRect route_place = place(editor.route_selector());
+  const QRect step_place = place(editor.step_selector(1));
+  const QRect files_place = place(w.button(QStringLiteral("Export ")));
+  pick(other);
+  QVERIFY(route_length(current().job_route[static_cast<size_t>(other)]) !=
+          route_length(current().job_route[static_cast<size_t>(first)]));
+  QCOMPARE(place(jobs), list_place);
+  QCOMPARE(place(editor.route_selector()), route_place);
+  QCOMPARE(place(editor.step_selector(1)), step_place);
+  QCOMPARE(place(w.button(QStringLiteral("Export "))), files_place);
+  testing::save_screenshot(&w, QStringLiteral("results_window_editor_1366"));
+
+  // At 1366 x 768 each list shows several lines and is well wider than a
+  // label (the sequence list was 90 pixels wide).
+  const int line = sequence->sizeHintForRow(0);
+  QVERIFY(line > 0);
+  for (QListWidget* list : {sequence, jobs}) {
+    QVERIFY2(list->viewport()->height() >= 6 * line, qPrintable(list->objectName()));
+    QVERIFY2(list->width() >= 110, qPrintable(list->objectName()));
+  }
+  // A larger window gives both lists more room, both ways.
+  const QSize small_sequence = sequence->size();
+  const QSize small_jobs = jobs->size();
+  w.showNormal();
+  w.setGeometry(QRect(0, 0, 1920, 1080));
+  QTRY_COMPARE(w.size(), QSize(1920, 1080));
+  QApplication::processEvents();
+  for (const auto& [list, before] :
+       {std::pair{sequence, small_sequence}, std::pair{jobs, small_jobs}}) {
+    QVERIFY2(list->width() > before.width() + 50, qPrintable(list->objectName()));
+    QVERIFY2(list->height() > before.height() + 100, qPrintable(list->objectName()));
+  }
+  testing::save_screenshot(&w, QStringLiteral("results_window_editor_1920"));
+}
+
+// Guards against the rescheduling view's settings wrapping onto a second
+// row at 1366 pixels, "Save Tasks..." alone on it.
+void ResultsWindowTest::chart_settings_stay_on_one_row_with_the_rest_in_a_menu() {
+  load_example("busy_shop.sif");
+  app_->state().operator_priority[6] = 2;
+  show_results();
+  ResultsWindow& w = window();
+  ToolRow& row = *w.settings_row();
+  QApplication::processEvents();
+  QVERIFY(w.check_box(QStringLiteral("Show initial data"))->isVisible());
+  int top = -1;
+  for (QWidget* control : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!control->isVisible()) continue;
+    QVERIFY(control->geometry().right() < row.width() + 1);
+    const int middle = control->geometry().center().y();
+    if (top < 0) top = middle;
+    QVERIFY2(std::abs(middle - top) <= 2, qPrintable(control->objectName()));
+  }
+  QVERIFY(row.height() < 2 * w.check_box(QStringLiteral("Full Window"))->height() + 8);
+  testing::save_screenshot(&w, QStringLiteral("results_window_rescheduling_settings"));
+  // What did not fit is in the row's menu and works from there.
+  const QList<QAbstractButton*> moved = row.overflowed();
+  if (!moved.isEmpty()) {
+    QVERIFY(row.overflow_button()->isVisible());
+    QCOMPARE(moved.back()->text(), QStringLiteral("Save Tasks..."));
+    emit row.overflow_menu()->aboutToShow();
+    QAction* save_tasks = row.overflow_menu()->actions().back();
+    QCOMPARE(save_tasks->text(), QStringLiteral("Save Tasks..."));
+    const std::string path = dir_->filePath(QStringLiteral("tasks.csv")).toStdString();
+    ui_->paths.push_back(path);
+    save_tasks->trigger();
+    QVERIFY(std::filesystem::exists(path));
+  }
+  // A wide window has room for everything.
+  w.showNormal();
+  w.setGeometry(QRect(0, 0, 1920, 1080));
+  QTRY_COMPARE(w.size(), QSize(1920, 1080));
+  QTRY_VERIFY(row.overflowed().isEmpty());
+  QVERIFY(!row.overflow_button()->isVisible());
+  QVERIFY(w.button(QStringLiteral("Save Tasks..."))->isVisible());
+}
+
+// Guards against 118 machines drawn as 472 slivers: all machines on one
+// page keep a readable width each and the chart scrolls through them.
+void ResultsWindowTest::many_machines_keep_a_readable_width_and_scroll() {
+  load_example("busy_shop.sif");
+  show_results();
+  ResultsWindow& w = window();
+  w.chart_pages()->setCurrentIndex(static_cast<int>(ChartPage::kUtilisation));
+  UtilisationPage& u = *w.utilisation_page();
+  UtilisationChart many;
+  many.machines = 118;
+  for (int s = 0; s < kUtilisationSeries; ++s) {
+    for (int m = 1; m <= many.machines; ++m) {
+      many.value[s].push_back((m * 37 + s * 11) % 100);
+      many.mark[s].push_back(std::to_string((m * 37 + s * 11) % 100));
+    }
+  }
+  u.set_chart(many);
+  QApplication::processEvents();
+  const auto shown = [&u] { return u.chart()->picture().last - u.chart()->picture().first + 1; };
+  const auto plot_width = [&u] {
+    return utilisation_plot(QRectF(u.chart()->rect()), u.chart()->picture(), u.chart()).width();
+  };
+  QVERIFY(!u.show_pages_box()->isChecked());
+  QVERIFY(shown() < 118);
+  QVERIFY(plot_width() / shown() >= kMinMachineWidth);
+  QVERIFY(u.scroll_bar()->isVisible());
+  QCOMPARE(u.chart()->picture().first, 1);
+  testing::save_screenshot(&w, QStringLiteral("results_window_utilisation_118"));
+  u.scroll_bar()->setValue(u.scroll_bar()->maximum());
+  QCOMPARE(u.chart()->picture().last, 118);
+  // The wheel scrolls back.
+  QWheelEvent wheel(QPointF(50, 50), u.chart()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(u.chart(), &wheel);
+  QCOMPARE(u.chart()->picture().last, 115);
+  // Pages as the track bar says, without the scroll bar.
+  u.show_pages_box()->setChecked(true);
+  QVERIFY(!u.scroll_bar()->isVisible());
+  QCOMPARE(u.chart()->picture().first, 1);
+  QCOMPARE(u.chart()->picture().last, 10);
+  u.show_pages_box()->setChecked(false);
+  QCOMPARE(u.chart()->picture().first, 1);
+  // Eleven machines fit: no scroll bar.
+  u.set_chart(utilisation_chart(current(), app_->problem().Machines,
+                                app_->state().current_values.Completion_Time));
+  QCOMPARE(shown(), 11);
+  QVERIFY(!u.scroll_bar()->isVisible());
 }
 
 }  // namespace vema

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/application.h"
@@ -54,6 +55,7 @@ class SchedulerWindowTest : public QObject {
   void each_method_runs_and_ends_in_the_result_chart_window_data();
   void each_method_runs_and_ends_in_the_result_chart_window();
   void enumeration_refuses_more_than_twenty_jobs();
+  void enumeration_handles_events_now_and_then_and_stops_on_the_button();
   void iterated_greedy_shows_its_progress_and_stops_on_the_time_limit();
   void stop_answered_no_then_yes();
   void active_control_changes_priorities_during_a_run();
@@ -455,6 +457,33 @@ void SchedulerWindowTest::iterated_greedy_shows_its_progress_and_stops_on_the_ti
   QVERIFY(chart()
               .log_text(ResultChartWindow::Page::kIndex)
               .contains(QStringLiteral("Number of evaluated schedule: ")));
+}
+
+// The enumeration evaluates about a million schedules a second: handling
+// the window's events for each made it five times slower than the command
+// line. It handles them every few milliseconds, and "Stop" still ends it.
+void SchedulerWindowTest::enumeration_handles_events_now_and_then_and_stops_on_the_button() {
+  load(QStringLiteral("examples/small_shop.sif"));  // 13,305,600 schedules
+  show_window();
+  window().method_list()->setCurrentIndex(SchedulerWindow::kEnumeration);
+  ui_->answers = {true};  // "Do You really want to stop the process?"
+  QTimer::singleShot(400, progress().stop_button(), &QPushButton::click);
+  window().button(QStringLiteral("Run"))->click();
+
+  QCOMPARE(ui_->questions, std::vector<std::string>{"Do You really want to stop the process?"});
+  QVERIFY(std::find(ui_->messages.begin(), ui_->messages.end(), "Process stopped!") !=
+          ui_->messages.end());
+  const QString log = chart().log_text(ResultChartWindow::Page::kIndex);
+  const QRegularExpression count(QStringLiteral("Number of evaluated schedule: (\\d+)\n"));
+  const QRegularExpressionMatch found = count.match(log);
+  QVERIFY2(found.hasMatch(), qPrintable(log));
+  const qint64 evaluated = found.captured(1).toLongLong();
+  QVERIFY(evaluated > 0 && evaluated < 13305600);
+  QVERIFY(ui_->events_processed >= 1);
+  QVERIFY2(ui_->events_processed * 100 < evaluated,
+           qPrintable(QStringLiteral("%1 event rounds for %2 schedules")
+                          .arg(ui_->events_processed)
+                          .arg(evaluated)));
 }
 
 void SchedulerWindowTest::enumeration_refuses_more_than_twenty_jobs() {

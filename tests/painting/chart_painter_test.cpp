@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <utility>
 
 #include "viewer/chart_fixture.h"
 #include "viewer/windows/painting/chart_file.h"
@@ -26,6 +27,8 @@ class ChartPainterTest : public QObject {
   void three_dimensional_bars_keep_their_front_colour();
   void utilisation_bars_have_their_series_colours();
   void charts_as_files();
+  void an_empty_chart_says_why_without_row_labels();
+  void marks_read_on_thin_and_thick_bars();
 };
 
 namespace {
@@ -199,6 +202,68 @@ void ChartPainterTest::charts_as_files() {
   const std::string path = dir.filePath("chart.pdf").toStdString();
   QVERIFY(write_chart_file(path, ChartFileFormat::kPdf, kSize, "x", paint).ok);
   QVERIFY(QFileInfo(QString::fromStdString(path)).size() > 0);
+}
+
+void ChartPainterTest::an_empty_chart_says_why_without_row_labels() {
+  testing::ChartShop shop;
+  const ChartRecords records{shop.schedule, shop.orders, shop.jobs, shop.machines};
+  GanttSeries none;
+  draw_machine_chart(records, Selection(4, 0), 0, none);
+  GanttSeries initial;
+  initial.reset(0, 0.5);
+  initial.active = false;
+  GanttExtent extent;
+  extent.add(none);
+  const GanttView view = fit_view(extent);
+  GanttPicture picture;
+  picture.kind = GanttKind::kMachine;
+  picture.current = &none;
+  picture.initial = &initial;
+  picture.time = view.time;
+  picture.rows = view.rows;
+  picture.notice = nothing_selected_notice(GanttKind::kMachine);
+  const ChartPainting paint = [&](QPainter& p, const QRectF& area) {
+    paint_gantt(p, area, picture);
+  };
+  const QByteArray svg = render_chart(ChartFileFormat::kSvg, kSize, "Machine Gantt", paint);
+  QVERIFY(svg.contains("No machine is overloaded"));
+  QVERIFY(!svg.contains(">M1<"));  // no row stands for machine 1
+  // With bars the rows are labelled again.
+  const MachineChart chart;
+  const QByteArray drawn =
+      render_chart(ChartFileFormat::kSvg, kSize, "Machine Gantt",
+                   [&](QPainter& p, const QRectF& area) { paint_gantt(p, area, chart.picture); });
+  QVERIFY(drawn.contains(">M1<"));
+}
+
+// Guards against white marks on a dark bar thinner than its mark, which
+// stand mostly on the light background: such a mark is black; on a thick
+// dark bar it is white.
+void ChartPainterTest::marks_read_on_thin_and_thick_bars() {
+  const auto mark_pixels = [](int pointer_height) {
+    MachineChart chart(false);
+    chart.picture.colours[ChartColour::kLate] = colour_of(0, 0, 128);  // navy
+    chart.picture.marks_visible = true;
+    chart.picture.pointer_height = pointer_height;
+    const QImage image = chart.paint();
+    const GanttLayout layout(QRectF(QPointF(0, 0), QSizeF(kSize)), chart.picture, &image);
+    // Around the middle of the late bar of machine 2 (18 to 38), job 1's mark.
+    const int x = static_cast<int>(layout.x_of(28));
+    const int y = static_cast<int>(layout.y_of(2));
+    int light = 0, dark = 0;
+    for (int dx = -8; dx <= 8; ++dx) {
+      for (int dy = -8; dy <= 8; ++dy) {
+        const QColor c = image.pixelColor(x + dx, y + dy);
+        if (c.lightness() > 245) ++light;  // above the background's lightness
+        if (c.lightness() < 20) ++dark;
+      }
+    }
+    return std::pair{light, dark};
+  };
+  const auto [thin_light, thin_dark] = mark_pixels(2);
+  QCOMPARE(thin_light, 0);
+  QVERIFY(thin_dark > 0);
+  QVERIFY(mark_pixels(12).first > 0);
 }
 
 }  // namespace vema

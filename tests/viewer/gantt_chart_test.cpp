@@ -140,6 +140,20 @@ TEST(GanttCharts, SelectLateAndOverloaded) {
   EXPECT_EQ(select_late_orders(records_of(shop), ticked), 0);
 }
 
+// What the chart says when "Select Late" or "Sel. Overloaded" ticks
+// nothing: each kind its own words, and selecting found nothing exactly
+// when the notice is due.
+TEST(GanttCharts, NothingSelectedNotices) {
+  EXPECT_STREQ(nothing_selected_notice(GanttKind::kMachine), "No machine is overloaded");
+  EXPECT_STREQ(nothing_selected_notice(GanttKind::kJob), "No job is late");
+  EXPECT_STREQ(nothing_selected_notice(GanttKind::kOrder), "No order is late");
+  ChartShop shop;
+  shop.machines[1].calendar[1].ET = 30;  // machine 1's last task ends exactly there
+  Selection ticked;
+  EXPECT_EQ(select_overloaded_machines(records_of(shop), ticked), 0);
+  EXPECT_EQ(ticked, Selection(4, 0));
+}
+
 TEST(GanttCharts, HitTestFindsTheBarDrawnOnTop) {
   ChartShop shop;
   GanttSeries current, initial;

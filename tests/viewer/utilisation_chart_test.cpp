@@ -80,5 +80,36 @@ TEST(UtilisationChart, PagesOfTenTimesTheTrackBar) {
   EXPECT_EQ(utilisation_pages(40, 40), 1);
 }
 
+// 118 machines are 472 slivers on one page: a plot shows as many machines as
+// keep their minimum width and scrolls through the others.
+TEST(UtilisationChart, OnePageScrollsWhenMachinesWouldBeTooNarrow) {
+  struct Case {
+    int machines;
+    double width;
+    int from;
+    int first;
+    int last;
+  };
+  const int fit = static_cast<int>(930 / kMinMachineWidth);
+  const Case cases[] = {
+      {118, 930, 1, 1, fit},
+      {118, 930, 50, 50, 49 + fit},
+      {118, 930, 118, 119 - fit, 118},  // the view ends at the last machine
+      {118, 930, -5, 1, fit},
+      {118, 118 * kMinMachineWidth, 7, 1, 118},  // exactly wide enough for all
+      {118, 118 * kMinMachineWidth - 1, 1, 1, 117},
+      {11, 930, 3, 1, 11},
+      {118, 5, 40, 40, 40},  // never less than one machine
+      {0, 930, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    int first = 0, last = 0;
+    utilisation_view(c.machines, c.width, c.from, first, last);
+    EXPECT_EQ(first, c.first) << c.machines << " machines, " << c.width << " px, from " << c.from;
+    EXPECT_EQ(last, c.last) << c.machines << " machines, " << c.width << " px, from " << c.from;
+  }
+  EXPECT_EQ(utilisation_machines_in_view(-1), 1);
+}
+
 }  // namespace
 }  // namespace vema

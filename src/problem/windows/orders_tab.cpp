@@ -267,27 +267,26 @@ void OrdersTab::expand() {
                             headings_[kGroups]->sizeHint().height() - cells_[kGroups]->spacing();
   const int room = std::min(height() - 3 * item, below_heading);
   const int normal = list->height();
+  // A list that already shows all it holds, or could not grow, stays as it
+  // is: hiding the others would only hide data.
+  const int enlarged = std::min(wanted, room);
+  if (enlarged <= normal) return;
   for (int g = 1; g < kGroups; ++g) {
     lists_[g]->hide();
     headings_[g]->hide();
   }
-  // A list that needs more room than its own reaches up over the row above.
-  const int enlarged = std::min(wanted, room);
-  moved_up_ = enlarged > normal;
-  if (moved_up_) {
-    groups_->removeItem(cells_[kGroups]);
-    groups_->addLayout(cells_[kGroups], 0, 4, 2, 1);
-    list->setFixedHeight(enlarged);
-  }
+  // The list reaches up over the row above.
+  groups_->removeItem(cells_[kGroups]);
+  groups_->addLayout(cells_[kGroups], 0, 4, 2, 1);
+  list->setFixedHeight(enlarged);
   expanded_ = true;
 }
 
 void OrdersTab::restore() {
   QListWidget* list = lists_[kGroups];
-  if (moved_up_) {
+  if (expanded_) {
     groups_->removeItem(cells_[kGroups]);
     groups_->addLayout(cells_[kGroups], 1, 4);
-    moved_up_ = false;
   }
   list->setMinimumHeight(0);
   list->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -59,8 +59,7 @@ class OrdersTab : public QWidget {
   Problem& problem_;
   UserInterface& ui_;
   bool modifying_ = false;
-  bool expanded_ = false;
-  bool moved_up_ = false;  // the expanded list spans both rows of group lists
+  bool expanded_ = false;  // the group-10 list spans both rows of group lists
 
   QComboBox* type_selector_ = nullptr;
   QComboBox* order_selector_ = nullptr;

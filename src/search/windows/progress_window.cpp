@@ -468,7 +468,12 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-QLabel* ProgressWindow::label(const QString& name) const { return findChild<QLabel*>(name); }
+// Looked up once per name: the labels are refreshed at every step of a run.
+QLabel* ProgressWindow::label(const QString& name) const {
+  QLabel*& found = labels_[name];
+  if (found == nullptr) found = findChild<QLabel*>(name);
+  return found;
+}
 QCheckBox* ProgressWindow::chart_visible_box() const { return chart_box_; }
 QCheckBox* ProgressWindow::priority_visible_box() const { return priority_box_; }
 QCheckBox* ProgressWindow::operators_visible_box() const { return operators_box_; }

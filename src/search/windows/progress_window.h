@@ -4,6 +4,7 @@
 // size, the priorities and the run history).
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -88,6 +89,7 @@ class ProgressWindow : public QWidget {
   SearchingOperatorsWindow& operators_;
 
   QList<QLabel*> value_labels_;
+  mutable QHash<QString, QLabel*> labels_;  // label() by name
   QLabel* step_caption_ = nullptr;
   QGroupBox* objectives_group_ = nullptr;
   QGroupBox* rescheduling_group_ = nullptr;

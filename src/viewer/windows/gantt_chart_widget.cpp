@@ -85,6 +85,12 @@ void GanttChartWidget::set_view_3d(bool on) {
   update();
 }
 
+void GanttChartWidget::set_notice(const std::string& text) {
+  if (text == notice_) return;
+  notice_ = text;
+  update();
+}
+
 void GanttChartWidget::zoom_to_fit() {
   time_zoomed_ = rows_zoomed_ = false;
   data_changed();
@@ -118,6 +124,7 @@ GanttPicture GanttChartWidget::picture() const {
   p.marks_visible = marks_visible_;
   p.view_3d = view_3d_;
   p.colours = colours_;
+  p.notice = notice_;
   return p;
 }
 

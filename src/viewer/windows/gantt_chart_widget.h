@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "viewer/gantt_chart.h"
 #include "viewer/windows/painting/gantt_painter.h"
@@ -50,6 +51,9 @@ class GanttChartWidget : public QWidget {
   void set_mark_font_size(int points);
   void set_marks_visible(bool visible);
   void set_view_3d(bool on);
+  // Said in the middle of the chart ("" for nothing).
+  void set_notice(const std::string& text);
+  const std::string& notice() const { return notice_; }
 
   // Shows every bar again.
   void zoom_to_fit();
@@ -127,6 +131,7 @@ class GanttChartWidget : public QWidget {
   int mark_font_size_ = 8;
   bool marks_visible_ = true;
   bool view_3d_ = false;
+  std::string notice_;
   // Dragging: where it started and the view then.
   std::optional<QPoint> drag_from_;
   AxisRange drag_time_;

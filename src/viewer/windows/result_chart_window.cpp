@@ -10,8 +10,10 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -32,6 +34,7 @@
 
 #include "common/text_layout.h"
 #include "common/windows/window_frame.h"
+#include "viewer/decimated_points.h"
 
 namespace vema {
 
@@ -128,12 +131,42 @@ QIcon swatch(const QList<QColor>& colours) {
   return icon;
 }
 
+// Point series are drawn thinned out to what the chart can show: a column
+// of two pixels keeps its lowest and highest point (DecimatedPoints), so a
+// run of 50,000 steps costs the chart no more than one of a few thousand.
+constexpr int kPixelsPerColumn = 2;
+constexpr int kFewestColumns = 400;
+
+// The columns for the widest desktop the chart may be shown on.
+int chart_columns() {
+  int widest = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    widest = std::max(widest, screen->availableGeometry().width());
+  }
+  return std::max(kFewestColumns, widest / kPixelsPerColumn);
+}
+
+// A filled circle in a series' colour, drawn once and stamped at every
+// point: far cheaper than painting a marker shape per point.
+QImage marker_image(const QColor& colour, qreal size) {
+  const int side = std::max(1, static_cast<int>(std::ceil(size)));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(QRectF(0, 0, side, side));
+  return image;
+}
+
 // A point chart whose axes follow its points. Points only ever arrive or are
 // all cleared, so each series keeps its own extent and the axes are rescaled
 // from those few numbers instead of from every point.
 class PointChart {
  public:
-  PointChart(QChart* chart, int series_count, const QString& x_title, const QString& y_title)
+  PointChart(QChart* chart, int series_count, const QString& x_title, const QString& y_title,
+             int columns)
       : chart_(chart) {
     chart_->setTheme(kChartTheme);
     chart_->setTitle(QStringLiteral("Objective values"));
@@ -146,7 +179,7 @@ class PointChart {
     QFont label_font = chart_->font();
     label_font.setPointSize(7);
     for (int i = 0; i < series_count; ++i) {
-      Track track;
+      Track track(columns);
       track.series = new QScatterSeries(chart_);
       track.series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
       track.series->setMarkerSize(8.0);
@@ -155,7 +188,7 @@ class PointChart {
       chart_->addSeries(track.series);
       track.series->attachAxis(x_axis_);
       track.series->attachAxis(y_axis_);
-      tracks_.push_back(track);
+      tracks_.push_back(std::move(track));
     }
     rescale();
   }
@@ -163,26 +196,29 @@ class PointChart {
   // Colours are set after the series joined the chart, whose theme would
   // otherwise repaint them.
   void set_colour(int i, const QColor& colour) {
-    QScatterSeries* s = tracks_[static_cast<size_t>(i)].series;
-    s->setColor(colour);
-    s->setBorderColor(colour);
-    s->setPointLabelsColor(colour);
+    Track& t = tracks_[static_cast<size_t>(i)];
+    t.colour = colour;
+    t.series->setColor(colour);
+    t.series->setBorderColor(colour);
+    t.series->setPointLabelsColor(colour);
   }
 
   QChart* chart() const { return chart_; }
   QScatterSeries* series(int i) const { return tracks_[static_cast<size_t>(i)].series; }
   int count() const { return static_cast<int>(tracks_.size()); }
+  // Points appended to series i, drawn or not.
   int point_count(int i) const {
-    return static_cast<int>(tracks_[static_cast<size_t>(i)].points.size());
+    return static_cast<int>(tracks_[static_cast<size_t>(i)].points.count());
   }
 
   void clear(int i) {
     Track& t = tracks_[static_cast<size_t>(i)];
-    Track empty;
-    empty.series = t.series;
-    t = empty;
+    t.points.clear();
+    t.min_x = t.min_y = std::numeric_limits<double>::max();
+    t.max_x = t.max_y = std::numeric_limits<double>::lowest();
     t.series->clear();
     t.series->setPointLabelsVisible(false);
+    set_marker(t, 8.0);
   }
   void clear_all() {
     for (int i = 0; i < count(); ++i) clear(i);
@@ -198,21 +234,20 @@ class PointChart {
       t.max_x = std::max(t.max_x, p.x());
       t.min_y = std::min(t.min_y, p.y());
       t.max_y = std::max(t.max_y, p.y());
+      t.points.append(static_cast<int64_t>(std::llround(p.x())), p.y());
     }
-    t.points.append(points);
-    // One geometry update for the whole batch: appending point by point
+    // One geometry update for everything drawn: appending point by point
     // would redo the series' geometry once per point.
-    if (points.size() == 1) {
-      t.series->append(points.front());
-    } else {
-      t.series->replace(t.points);
-    }
+    t.points.points(t.drawn);
+    QList<QPointF> shown;
+    shown.reserve(static_cast<qsizetype>(t.drawn.size()));
+    for (const PlotPoint& p : t.drawn) shown.append(QPointF(static_cast<double>(p.x), p.y));
+    t.series->replace(shown);
     // Many points get smaller markers and no labels, which would only
     // cover each other.
-    const qsizetype n = t.points.size();
+    const int64_t n = t.points.count();
     t.series->setPointLabelsVisible(n <= ResultChartWindow::kMaxLabelledPoints);
-    const qreal marker = n <= ResultChartWindow::kMaxLabelledPoints ? 8.0 : n <= 300 ? 5.0 : 3.0;
-    if (t.series->markerSize() != marker) t.series->setMarkerSize(marker);
+    set_marker(t, n <= ResultChartWindow::kMaxLabelledPoints ? 8.0 : n <= 300 ? 5.0 : 3.0);
   }
 
   // Fits the axes to the visible series, with room for the point labels.
@@ -225,7 +260,7 @@ class PointChart {
     double min_y = std::numeric_limits<double>::max();
     double max_y = std::numeric_limits<double>::lowest();
     for (const Track& t : tracks_) {
-      if (!t.series->isVisible() || t.points.isEmpty()) continue;
+      if (!t.series->isVisible() || t.points.count() == 0) continue;
       min_x = std::min(min_x, t.min_x);
       max_x = std::max(max_x, t.max_x);
       min_y = std::min(min_y, t.min_y);
@@ -255,13 +290,27 @@ class PointChart {
   }
 
   struct Track {
+    explicit Track(int columns) : points(columns) {}
     QScatterSeries* series = nullptr;
-    QList<QPointF> points;
+    QColor colour;
+    bool stamped = false;  // drawn with a stamped marker image
+    DecimatedPoints points;
+    std::vector<PlotPoint> drawn;  // scratch room for the points drawn
     double min_x = std::numeric_limits<double>::max();
     double max_x = std::numeric_limits<double>::lowest();
     double min_y = std::numeric_limits<double>::max();
     double max_y = std::numeric_limits<double>::lowest();
   };
+
+  // Small markers are stamped images; the large ones of a few labelled
+  // points are drawn as shapes.
+  static void set_marker(Track& t, qreal size) {
+    const bool stamp = size < 8.0;
+    if (t.series->markerSize() == size && t.stamped == stamp) return;
+    t.series->setMarkerSize(size);
+    t.series->setLightMarker(stamp ? marker_image(t.colour, size) : QImage());
+    t.stamped = stamp;
+  }
 
   QChart* chart_;
   QValueAxis* x_axis_ = nullptr;
@@ -316,10 +365,12 @@ void set_tab_stops(QPlainTextEdit* pane, const QString& text) {
 }  // namespace
 
 struct ResultChartWindow::Charts : QObject {
-  explicit Charts(QObject* parent)
+  Charts(QObject* parent, int columns)
       : QObject(parent),
-        best(new QChart, 1, QStringLiteral("Improvement"), QStringLiteral("Num. of late jobs")),
-        history(new QChart, kHistorySeries, QStringLiteral("Step"), QStringLiteral("Value")) {}
+        best(new QChart, 1, QStringLiteral("Improvement"), QStringLiteral("Num. of late jobs"),
+             columns),
+        history(new QChart, kHistorySeries, QStringLiteral("Step"), QStringLiteral("Value"),
+                columns) {}
 
   QChart* measuring = nullptr;
   QBarSeries* bars = nullptr;
@@ -337,10 +388,10 @@ struct ResultChartWindow::Charts : QObject {
   }
 };
 
-ResultChartWindow::ResultChartWindow(QWidget* main_window)
+ResultChartWindow::ResultChartWindow(QWidget* main_window, int columns)
     : QWidget(main_window, Qt::Window), main_window_(main_window) {
   setWindowTitle(QStringLiteral("Results"));
-  charts_ = new Charts(this);
+  charts_ = new Charts(this, columns > 0 ? columns : chart_columns());
 
   pages_ = new QTabWidget(this);
   auto* layout = new QVBoxLayout(this);

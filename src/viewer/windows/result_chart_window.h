@@ -35,7 +35,10 @@ class ResultChartWindow : public QWidget {
   static constexpr QSize kSwatchSize{18, 12};
   static constexpr QColor kSwatchFrame{64, 64, 64};
 
-  explicit ResultChartWindow(QWidget* main_window);
+  // The point charts draw each series in at most `columns` columns of its
+  // lowest and highest points (DecimatedPoints); 0 takes half the width of
+  // the widest screen, a very large number draws every point.
+  explicit ResultChartWindow(QWidget* main_window, int columns = 0);
 
   // Empties both text panes and all nine series.
   void reset();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -36,7 +37,6 @@
 #include "viewer/task_table.h"
 #include "viewer/utilisation_chart.h"
 #include "viewer/windows/colors_dialog.h"
-#include "viewer/windows/flow_layout.h"
 #include "viewer/windows/gantt_chart_widget.h"
 #include "viewer/windows/gantt_page.h"
 #include "viewer/windows/painting/chart_file.h"
@@ -45,6 +45,7 @@
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/schedule_editor.h"
 #include "viewer/windows/selection_list_model.h"
+#include "viewer/windows/tool_row.h"
 #include "viewer/windows/utilisation_page.h"
 
 namespace vema {
@@ -60,6 +61,13 @@ constexpr int kMaxPointerHeight = 50;
 // unit the height goes below it.
 constexpr int kMarkFontSize = 8;
 
+// The figures and the editor: a share of the window's width, within limits.
+constexpr double kLeftColumnShare = 0.3;
+constexpr int kNarrowestLeftColumn = 352;
+constexpr int kWidestLeftColumn = 560;
+// Below this height the six performance figures stand in two columns.
+constexpr int kLowWindow = 960;
+
 constexpr const char* kFigureLabels[9] = {"Orders:",
                                           "Jobs:",
                                           "Machines:",
@@ -70,11 +78,14 @@ constexpr const char* kFigureLabels[9] = {"Orders:",
                                           "Number of setups:",
                                           "Completion time:"};
 
+constexpr int kFigureWidth = 70;
+constexpr int kNarrowFigure = 52;
+
 QLineEdit* make_figure(QWidget* parent) {
   auto* box = new QLineEdit(QStringLiteral("0"), parent);
   box->setReadOnly(true);
   box->setAlignment(Qt::AlignRight);
-  box->setMinimumWidth(70);
+  box->setMinimumWidth(kFigureWidth);
   return box;
 }
 
@@ -121,7 +132,7 @@ ResultsWindow::ResultsWindow(Problem& problem, ProcessState& state, UserInterfac
   left_column_->setWidgetResizable(true);
   left_column_->setFrameShape(QFrame::NoFrame);
   left_column_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  left_column_->setFixedWidth(352);
+  left_column_->setFixedWidth(kNarrowestLeftColumn);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -142,10 +153,9 @@ void ResultsWindow::build_figures_panel() {
     figures_[k] = make_figure(panel);
     figures_[k]->setObjectName(QString::fromLatin1(kFigureLabels[k]));
   }
-  auto* grid = new QGridLayout(panel);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(3);
-  grid->setContentsMargins(8, 6, 8, 6);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setSpacing(3);
+  layout->setContentsMargins(8, 6, 8, 6);
   // The three counts in one row.
   auto* counts = new QHBoxLayout;
   for (int k = 0; k < 3; ++k) {
@@ -155,26 +165,68 @@ void ResultsWindow::build_figures_panel() {
     counts->addWidget(label);
     counts->addWidget(figures_[k], 1);
   }
-  grid->addLayout(counts, 0, 0, 1, 2);
+  layout->addLayout(counts);
   auto* heading = new QLabel(QStringLiteral("PERFORMANCE"), panel);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  grid->addWidget(heading, 1, 0, 1, 2, Qt::AlignHCenter);
+  layout->addWidget(heading, 0, Qt::AlignHCenter);
+  performance_ = new QGridLayout;
+  performance_->setHorizontalSpacing(8);
+  performance_->setVerticalSpacing(3);
   for (int k = 3; k < 9; ++k) {
     auto* label = new QLabel(QString::fromLatin1(kFigureLabels[k]), panel);
     label->setBuddy(figures_[k]);
-    grid->addWidget(label, k - 1, 0);
-    grid->addWidget(figures_[k], k - 1, 1);
+    figure_labels_[k - 3] = label;
   }
+  layout->addLayout(performance_);
+  arrange_figures(false);
   auto* show_input = make_button("Show Input Data", panel);
   auto* show_results = make_button("Show Results", panel);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(show_input);
   buttons->addWidget(show_results);
-  grid->addLayout(buttons, 8, 0, 1, 2);
+  layout->addLayout(buttons);
   connect(show_input, &QPushButton::clicked, this, &ResultsWindow::show_input_data);
   connect(show_results, &QPushButton::clicked, this, &ResultsWindow::show_result_charts);
+}
+
+// The six figures under "PERFORMANCE" top to bottom, in one column, or in
+// two of three each where the window is too low for one.
+void ResultsWindow::arrange_figures(bool two_columns) {
+  if (performance_->count() > 0 && two_columns == two_figure_columns_) return;
+  two_figure_columns_ = two_columns;
+  for (int i = 0; i < 6; ++i) {
+    performance_->removeWidget(figure_labels_[i]);
+    performance_->removeWidget(figures_[i + 3]);
+  }
+  const int rows = two_columns ? 3 : 6;
+  for (int i = 0; i < 6; ++i) {
+    const int column = 2 * (i / rows);
+    performance_->addWidget(figure_labels_[i], i % rows, column);
+    performance_->addWidget(figures_[i + 3], i % rows, column + 1);
+    // Two columns share the narrowest column's width: seven digits each.
+    figures_[i + 3]->setMinimumWidth(two_columns ? kNarrowFigure : kFigureWidth);
+  }
+  // The boxes take the width; an empty second column takes none.
+  for (int c = 0; c < 4; ++c) performance_->setColumnStretch(c, c == 1 || (c == 3 && two_columns));
+}
+
+// The figures and the editor take a share of the window's width, so that
+// the editor's lists grow with the window; on a low window the figures
+// stand in two columns to leave the lists more lines.
+void ResultsWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int share = static_cast<int>(width() * kLeftColumnShare);
+  const int column = std::clamp(share, kNarrowestLeftColumn, kWidestLeftColumn);
+  left_column_->setFixedWidth(column);
+  // Two columns of figures only where they fit.
+  const bool low = height() < kLowWindow;
+  arrange_figures(low);
+  if (low && figures_panel_->minimumSizeHint().width() > column) arrange_figures(false);
+  // Laid out at once, not after the next events: the window is shown with
+  // its panels where they belong.
+  layout()->activate();
 }
 
 void ResultsWindow::build_editor_panel() {
@@ -215,8 +267,10 @@ void ResultsWindow::build_editor_panel() {
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
   layout->addLayout(top);
-  layout->addWidget(sequence_group_, 1);
-  layout->addWidget(assignment_group_, 1);
+  // The assignment group has its four step rows besides its list: so that
+  // both lists get about the same height, it gets the larger share.
+  layout->addWidget(sequence_group_, 2);
+  layout->addWidget(assignment_group_, 3);
   layout->addLayout(files);
 
   connect(modify, &QPushButton::clicked, this, &ResultsWindow::modify_schedule);
@@ -276,25 +330,22 @@ void ResultsWindow::build_chart_panel() {
   page_settings->setFixedWidth(
       std::max(show_details_->sizeHint().width(), show_full_->sizeHint().width()));
   // The settings and, beyond them, fitting the view and saving the chart
-  // or the task table; the row wraps on a narrow screen.
-  auto* settings_row = new QWidget(chart_panel_);
-  auto* settings = new FlowLayout(settings_row, 10);
-  settings->addWidget(marks_visible_);
-  settings->addWidget(view_3d_);
-  settings->addWidget(pointer_box);
-  settings->addWidget(page_settings);
-  settings->addWidget(select_colors);
-  settings->addWidget(show_initial_);
-  settings->addWidget(full_window_);
-  auto* fit = make_button("Zoom to Fit", settings_row);
-  save_chart_ = make_button("Save Chart...", settings_row);
-  auto* save_tasks = make_button("Save Tasks...", settings_row);
+  // or the task table, in one row: on a narrow screen these buttons go into
+  // the row's "»" menu.
+  settings_row_ = new ToolRow(chart_panel_);
+  settings_row_->setObjectName(QStringLiteral("chart_settings"));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{marks_visible_, view_3d_, pointer_box, page_settings,
+                                       select_colors, show_initial_, full_window_}) {
+    settings_row_->add(w);
+  }
+  auto* fit = make_button("Zoom to Fit", settings_row_);
+  save_chart_ = make_button("Save Chart...", settings_row_);
+  auto* save_tasks = make_button("Save Tasks...", settings_row_);
   fit->setToolTip(QStringLiteral("Show every bar of the chart again"));
   save_chart_->setToolTip(QStringLiteral("Save the chart as it is shown: PNG, SVG or PDF"));
   save_tasks->setToolTip(QStringLiteral("Save every task of the schedule as a table (CSV)"));
-  settings->addWidget(fit);
-  settings->addWidget(save_chart_);
-  settings->addWidget(save_tasks);
+  for (QPushButton* b : {fit, save_chart_, save_tasks}) settings_row_->add_overflowing(b);
 
   pages_ = new QTabWidget(chart_panel_);
   job_page_ = new GanttPage(GanttKind::kJob, colours_, pages_);
@@ -315,7 +366,7 @@ void ResultsWindow::build_chart_panel() {
 
   auto* layout = new QVBoxLayout(chart_panel_);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(settings_row);
+  layout->addWidget(settings_row_);
   layout->addWidget(pages_, 1);
 
   for (GanttPage* page : {job_page_, machine_page_, order_page_}) {
@@ -529,6 +580,8 @@ void ResultsWindow::redraw(GanttPage& page) {
   const Selection& ticks = page.list()->ticks();
   const bool initial = show_initial_->isChecked() && snapshot_ != nullptr;
   const bool details = show_details_->isChecked();
+  // The notice of "Select Late" and "Sel. Overloaded" lasts until the chart changes.
+  page.chart()->set_notice({});
   draw_chart(page.kind(), current, ticks, 0, details, page.current());
   page.current().active = true;
   if (initial) {
@@ -568,12 +621,14 @@ void ResultsWindow::select_late(GanttPage& page) {
       first = select_late_orders(records, ticks);
       break;
     case GanttKind::kMachine:
-      select_overloaded_machines(records, ticks);
+      first = select_overloaded_machines(records, ticks);
       break;
   }
   page.list()->set_ticks(ticks);
-  if (first > 0) page.select_line(first);
+  // "Select Late" also selects the first line it ticked.
+  if (first > 0 && page.kind() != GanttKind::kMachine) page.select_line(first);
   redraw(page);
+  if (first == 0) page.chart()->set_notice(nothing_selected_notice(page.kind()));
 }
 
 void ResultsWindow::chart_page_changed(int index) {

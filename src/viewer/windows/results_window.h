@@ -19,7 +19,9 @@
 #include "viewer/gantt_chart.h"
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +36,7 @@ class PlanComparisonPage;
 class ProcessingWindow;
 class ScheduleEditor;
 class Problem;
+class ToolRow;
 class ProcessState;
 class SCH;
 class SHOP;
@@ -126,6 +129,7 @@ class ResultsWindow : public QWidget {
   QPlainTextEdit* ef_text() const { return ef_text_; }
   PlanComparisonPage* plan_comparison_page() const { return plans_; }
   QTabWidget* chart_pages() const { return pages_; }
+  ToolRow* settings_row() const { return settings_row_; }
   QSpinBox* pointer_height() const { return pointer_height_; }
   QWidget* figures_panel() const { return figures_panel_; }
   QWidget* editor_panel() const { return editor_panel_; }
@@ -146,9 +150,11 @@ class ResultsWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build_figures_panel();
+  void arrange_figures(bool two_columns);
   void build_editor_panel();
   void build_chart_panel();
   void begin_showing();
@@ -181,6 +187,9 @@ class ResultsWindow : public QWidget {
   QWidget* editor_panel_ = nullptr;
   QWidget* chart_panel_ = nullptr;
   QLineEdit* figures_[9] = {};
+  QLabel* figure_labels_[6] = {};  // of figures 3..8
+  QGridLayout* performance_ = nullptr;
+  bool two_figure_columns_ = false;
   QPushButton* save_changes_ = nullptr;
   QPushButton* export_ = nullptr;
   QPushButton* import_ = nullptr;
@@ -200,6 +209,7 @@ class ResultsWindow : public QWidget {
   QCheckBox* show_initial_ = nullptr;
   QCheckBox* full_window_ = nullptr;
   QPushButton* save_chart_ = nullptr;
+  ToolRow* settings_row_ = nullptr;
   QTabWidget* pages_ = nullptr;
   GanttPage* job_page_ = nullptr;
   GanttPage* machine_page_ = nullptr;

@@ -79,8 +79,8 @@ void ScheduleEditor::build_sequence_group() {
   sequence_list_->setContextMenuPolicy(Qt::CustomContextMenu);
   sequence_list_->setUniformItemSizes(true);
   sequence_list_->setMinimumWidth(86);
-  // The list takes the room left; it does not ask for more.
-  sequence_list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  // The list takes the room left beside its buttons; it does not ask for more.
+  sequence_list_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   sequence_list_->setMinimumHeight(58);
   caption->setBuddy(sequence_list_);
 
@@ -108,9 +108,10 @@ void ScheduleEditor::build_sequence_group() {
     buttons->addWidget(b, e.row, e.column);
     window_.add_editor_control(b, Role::kSchedulingOnly);
   }
+  buttons->setRowStretch(3, 1);
   auto* middle = new QHBoxLayout;
-  middle->addLayout(list, 2);
-  middle->addLayout(buttons, 5);
+  middle->addLayout(list, 1);
+  middle->addLayout(buttons, 0);
   auto* layout = static_cast<QBoxLayout*>(group->layout());
   layout->setContentsMargins(6, 4, 6, 6);
   layout->setSpacing(3);
@@ -163,8 +164,8 @@ void ScheduleEditor::build_assignment_group() {
   job_list_->setContextMenuPolicy(Qt::CustomContextMenu);
   job_list_->setUniformItemSizes(true);
   job_list_->setMinimumWidth(86);
-  job_list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-  job_list_->setMinimumHeight(70);
+  job_list_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  job_list_->setMinimumHeight(58);
   auto* show_job_button = make_button("Show Job", group);
   auto_job_ = new QCheckBox(QStringLiteral("Auto show"), group);
   auto_job_->setObjectName(QStringLiteral("auto_show_job"));
@@ -197,6 +198,13 @@ void ScheduleEditor::build_assignment_group() {
     selector->setObjectName(QStringLiteral("step_selector_%1").arg(s));
     selector->setMinimumContentsLength(7);
     caption->setBuddy(selector);
+    // The four rows keep their room while hidden: the job list above them
+    // stays where it is whatever the number of the route's steps.
+    for (QWidget* w : std::initializer_list<QWidget*>{caption, selector}) {
+      QSizePolicy policy = w->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      w->setSizePolicy(policy);
+    }
     steps->addWidget(caption, s - 1, 0);
     steps->addWidget(selector, s - 1, 1);
     step_labels_[slot(s)] = caption;

@@ -7,9 +7,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 namespace vema {
 
@@ -47,6 +51,20 @@ void UtilisationChartWidget::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
+void UtilisationChartWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit resized();
+}
+
+void UtilisationChartWidget::wheelEvent(QWheelEvent* event) {
+  const QPoint turn = event->angleDelta();
+  const int delta = std::abs(turn.x()) > std::abs(turn.y()) ? turn.x() : turn.y();
+  // One notch (120) moves three machines, as a list scrolls three lines.
+  const int machines = -delta * 3 / 120;
+  if (machines != 0) emit wheel_turned(machines);
+  event->accept();
+}
+
 UtilisationPage::UtilisationPage(const ChartColours& colours, QWidget* parent) : QWidget(parent) {
   widget_ = new UtilisationChartWidget(colours, this);
   auto_scales_ = new QCheckBox(QStringLiteral("Auto Scales"), this);
@@ -72,16 +90,24 @@ UtilisationPage::UtilisationPage(const ChartColours& colours, QWidget* parent) :
   controls->addWidget(previous_);
   controls->addWidget(next_);
   controls->addStretch(1);
+  scroll_ = new QScrollBar(Qt::Horizontal, this);
+  scroll_->setObjectName(QStringLiteral("utilisation_scroll"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(controls);
   layout->addWidget(widget_, 1);
+  layout->addWidget(scroll_);
 
   connect(auto_scales_, &QCheckBox::toggled, this, &UtilisationPage::update_view);
   connect(show_pages_, &QCheckBox::toggled, this, &UtilisationPage::show_pages_toggled);
   connect(track_, &QSlider::valueChanged, this, &UtilisationPage::update_view);
   connect(previous_, &QPushButton::clicked, this, [this] { step(-1); });
   connect(next_, &QPushButton::clicked, this, [this] { step(1); });
+  connect(scroll_, &QScrollBar::valueChanged, this, &UtilisationPage::update_view);
+  connect(widget_, &UtilisationChartWidget::resized, this, &UtilisationPage::update_view);
+  connect(widget_, &UtilisationChartWidget::wheel_turned, this, [this](int machines) {
+    if (scroll_->isVisible()) scroll_->setValue(scroll_->value() + machines);
+  });
   paging_off();
 }
 
@@ -108,6 +134,10 @@ void UtilisationPage::show_pages_toggled(bool on) {
   }
   page_ = 1;
   if (on) track_->setValue(1);
+  {
+    const QSignalBlocker quiet(scroll_);
+    scroll_->setValue(1);
+  }
   update_view();
 }
 
@@ -127,9 +157,25 @@ void UtilisationPage::update_view() {
   next_->setVisible(paging && page_ < pages);
   UtilisationPicture p;
   p.chart = &chart_;
-  utilisation_page(n, per, page_, p.first, p.last);
   p.auto_scale = auto_scales_->isChecked();
   p.view_3d = view_3d_;
+  utilisation_page(n, per, page_, p.first, p.last);
+  // All on one page: as many as keep a readable width, the rest scrolled to.
+  const double width = utilisation_plot(QRectF(widget_->rect()), p, widget_).width();
+  int first = 1, last = n;
+  if (!paging) utilisation_view(n, width, scroll_->value(), first, last);
+  const int shown = last - first + 1;
+  {
+    const QSignalBlocker quiet(scroll_);
+    scroll_->setRange(1, std::max(1, n - shown + 1));
+    scroll_->setPageStep(std::max(1, shown));
+    scroll_->setValue(first);
+  }
+  scroll_->setVisible(!paging && shown < n);
+  if (!paging) {
+    p.first = first;
+    p.last = last;
+  }
   widget_->set_picture(p);
 }
 

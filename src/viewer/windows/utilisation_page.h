@@ -1,7 +1,8 @@
 // The "Machine Utilization" page: the utilisation chart with "Auto Scales",
 // and paging with "Show Pages", its track bar (10, 20, 30 or 40 machines a
-// page), "<<" and ">>". The page owns the chart data the results window
-// gives it.
+// page), "<<" and ">>". Without pages, machines too many for the chart's
+// width at a readable size scroll under a scroll bar (and the wheel). The
+// page owns the chart data the results window gives it.
 #pragma once
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QScrollBar;
 class QSlider;
 
 namespace vema {
@@ -28,10 +30,15 @@ class UtilisationChartWidget : public QWidget {
 
  signals:
   void save_chart_requested();
+  void resized();
+  // The wheel turned by this many machines (negative: back).
+  void wheel_turned(int machines);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   const ChartColours& colours_;
@@ -57,6 +64,7 @@ class UtilisationPage : public QWidget {
   QSlider* track_bar() const { return track_; }
   QPushButton* previous_button() const { return previous_; }
   QPushButton* next_button() const { return next_; }
+  QScrollBar* scroll_bar() const { return scroll_; }
   int page() const { return page_; }
   int per_page() const;
 
@@ -72,6 +80,7 @@ class UtilisationPage : public QWidget {
   QSlider* track_ = nullptr;
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
   int page_ = 1;
   bool view_3d_ = false;
 };

@@ -4,28 +4,22 @@
 
 namespace vema {
 
-QColor bar_qcolor(BarColour colour, const ChartColours& colours) {
+int bar_colour_value(BarColour colour, const ChartColours& colours) {
   switch (colour) {
     case BarColour::kSetup:
-      return qcolor_of(colours[ChartColour::kSetup]);
+      return colours[ChartColour::kSetup];
     case BarColour::kIntime:
-      return qcolor_of(colours[ChartColour::kIntime]);
+      return colours[ChartColour::kIntime];
     case BarColour::kLate:
-      return qcolor_of(colours[ChartColour::kLate]);
+      return colours[ChartColour::kLate];
     case BarColour::kConstraint:
-      return qcolor_of(colours[ChartColour::kConstraint]);
+      return colours[ChartColour::kConstraint];
     case BarColour::kPlanned:
-      return qcolor_of(colours[ChartColour::kPlanned]);
+      return colours[ChartColour::kPlanned];
     case BarColour::kFrozen:
-      return qcolor_of(kFrozenMarkerColour);
+      return kFrozenMarkerColour;
   }
-  return Qt::black;
-}
-
-QColor text_colour_on(const QColor& background) {
-  const int luminance =
-      (background.red() * 299 + background.green() * 587 + background.blue() * 114) / 1000;
-  return luminance < 140 ? QColor(Qt::white) : QColor(Qt::black);
+  return 0;
 }
 
 namespace chart_look {

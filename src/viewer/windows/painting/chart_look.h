@@ -19,11 +19,17 @@ inline QColor qcolor_of(int value) {
   return QColor(red_of(value), green_of(value), blue_of(value));
 }
 
-// The colour of a bar of the given colour role.
-QColor bar_qcolor(BarColour colour, const ChartColours& colours);
+// The colour of a bar of the given colour role, as a 0x00BBGGRR value and
+// as a Qt colour.
+int bar_colour_value(BarColour colour, const ChartColours& colours);
+inline QColor bar_qcolor(BarColour colour, const ChartColours& colours) {
+  return qcolor_of(bar_colour_value(colour, colours));
+}
 
-// Black or white, whichever reads better on the background.
-QColor text_colour_on(const QColor& background);
+// A Qt colour as a 0x00BBGGRR value.
+inline int colour_value(const QColor& colour) {
+  return colour_of(colour.red(), colour.green(), colour.blue());
+}
 
 namespace chart_look {
 

@@ -55,6 +55,8 @@ const char* gantt_row_prefix(GanttKind kind) {
 
 namespace {
 
+bool has_bars(const GanttSeries* s) { return s != nullptr && s->active && !s->bars.empty(); }
+
 int object_count(const GanttPicture& p) {
   int n = p.current != nullptr ? p.current->objects : 0;
   if (p.initial != nullptr) n = std::max(n, p.initial->objects);
@@ -259,7 +261,9 @@ void paint_row_axis(QPainter& p, const GanttLayout& layout, const GanttPicture& 
   const double hi = std::min<double>(objects, std::floor(pic.rows.hi));
   p.setFont(label_font);
   const char* prefix = gantt_row_prefix(pic.kind);
-  for (double r = lo; r <= hi; r += 1) {
+  // Without a bar no row is shown: no label stands for one.
+  const bool rows_shown = has_bars(pic.current) || has_bars(pic.initial);
+  for (double r = lo; r <= hi && rows_shown; r += 1) {
     const int k = static_cast<int>(r);
     if (step == 1 && pixels_per_row >= 8 && k < objects) {
       const double ys = layout.y_of(k + separator);
@@ -361,13 +365,15 @@ void paint_marks(QPainter& p, const GanttLayout& layout, const GanttPicture& pic
   const QRectF& plot = layout.plot();
   MarkGrid grid(plot);
   p.setFont(font);
+  const int background = colour_value(chart_look::kPlotBackground);
   // The bars painted last are on top: their marks come first.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Bucket& bucket = buckets[static_cast<size_t>(it->first * kColours + it->second)];
     if (bucket.rects.empty()) continue;
-    const QColor text_colour =
-        text_colour_on(bar_qcolor(static_cast<BarColour>(it->second), pic.colours));
-    p.setPen(text_colour);
+    // A mark taller than its bar stands on the background around it too.
+    const int bar = bar_colour_value(static_cast<BarColour>(it->second), pic.colours);
+    const QColor on_bar = qcolor_of(label_colour(bar));
+    const QColor overhanging = qcolor_of(label_colour(bar, background));
     for (size_t i = bucket.rects.size(); i-- > 0;) {
       const QRectF visible = QRectF(bucket.rects[i]).intersected(plot);
       if (visible.width() < narrowest + 4) continue;
@@ -377,6 +383,7 @@ void paint_marks(QPainter& p, const GanttLayout& layout, const GanttPicture& pic
       const QRectF box(visible.center().x() - w / 2, visible.center().y() - text_height / 2, w,
                        text_height);
       if (!plot.contains(box) || !grid.take(box)) continue;
+      p.setPen(visible.height() < text_height ? overhanging : on_bar);
       glyphs.draw(p, QPointF(box.left(), box.top() + ascent), text);
     }
   }
@@ -422,6 +429,11 @@ void paint_gantt(QPainter& p, const QRectF& area, const GanttPicture& pic) {
     }
   }
   if (view.marks_visible) paint_marks(p, layout, view, buckets, order);
+  if (!view.notice.empty()) {
+    p.setFont(chart_look::title_font());
+    p.setPen(chart_look::kText);
+    p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, qstring_of(view.notice));
+  }
   p.restore();
 
   p.setPen(QPen(chart_look::kFrame, 0));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRectF>
+#include <string>
 
 #include "viewer/chart_axis.h"
 #include "viewer/chart_colours.h"
@@ -27,6 +28,9 @@ struct GanttPicture {
   bool marks_visible = true;
   bool view_3d = false;
   ChartColours colours;
+  // Said in the middle of the plot, over whatever bars there are (""
+  // for nothing): why the chart is empty.
+  std::string notice;
 };
 
 // The chart's title, its axis titles and its row label prefix.

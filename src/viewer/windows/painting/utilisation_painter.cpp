@@ -32,7 +32,53 @@ void paint_bar(QPainter& p, const QRectF& r, const QColor& colour, bool view_3d)
   p.drawRect(r);
 }
 
+// The machines shown and the value axis: automatic over their bars, or 0
+// to 100.
+struct Scale {
+  int first = 1;
+  int last = 0;
+  double low = 0;
+  double high = 100;
+};
+
+Scale scale_of(const UtilisationPicture& pic) {
+  const UtilisationChart* chart = pic.chart;
+  Scale sc;
+  sc.first = chart != nullptr ? std::max(1, pic.first) : 1;
+  sc.last = chart != nullptr ? std::min(pic.last, chart->machines) : 0;
+  if (pic.auto_scale) {
+    double top = 0, bottom = 0;
+    for (int s = 0; s < kUtilisationSeries && chart != nullptr; ++s) {
+      for (int m = sc.first; m <= sc.last; ++m) {
+        top = std::max(top, chart->value[s][static_cast<size_t>(m - 1)]);
+        bottom = std::min(bottom, chart->value[s][static_cast<size_t>(m - 1)]);
+      }
+    }
+    sc.low = bottom;
+    sc.high = top > sc.low ? top + (top - sc.low) * 0.18 : sc.low + 1;
+  }
+  return sc;
+}
+
+QRectF plot_of(const QRectF& area, const Scale& sc, const QPaintDevice* device) {
+  const QFontMetricsF lm = font_metrics(chart_look::axis_label_font(), device);
+  const QFontMetricsF am = font_metrics(chart_look::axis_title_font(), device);
+  const QFontMetricsF title = font_metrics(chart_look::title_font(), device);
+  const QString widest = qstring_of(format_grouped(std::llround(sc.high)));
+  const double left = am.height() + 10 + lm.horizontalAdvance(widest) + 10;
+  const double legend_height = lm.height() + 8;
+  return QRectF(area.left() + left, area.top() + title.height() + 14 + legend_height,
+                std::max(10.0, area.width() - left - 18),
+                std::max(10.0, area.height() - title.height() - 14 - legend_height - lm.height() -
+                                   am.height() - 16));
+}
+
 }  // namespace
+
+QRectF utilisation_plot(const QRectF& area, const UtilisationPicture& picture,
+                        const QPaintDevice* device) {
+  return plot_of(area, scale_of(picture), device);
+}
 
 void paint_utilisation(QPainter& p, const QRectF& area, const UtilisationPicture& pic) {
   p.save();
@@ -41,23 +87,12 @@ void paint_utilisation(QPainter& p, const QRectF& area, const UtilisationPicture
   paint_chart_title(p, area, QStringLiteral("Machine Utilization"));
 
   const UtilisationChart* chart = pic.chart;
-  const int first = chart != nullptr ? std::max(1, pic.first) : 1;
-  const int last = chart != nullptr ? std::min(pic.last, chart->machines) : 0;
+  const Scale sc = scale_of(pic);
+  const int first = sc.first;
+  const int last = sc.last;
   const int shown = std::max(0, last - first + 1);
-
-  // The value axis: automatic over the bars shown, or 0 to 100.
-  double low = 0, high = 100;
-  if (pic.auto_scale) {
-    double top = 0, bottom = 0;
-    for (int s = 0; s < kUtilisationSeries && chart != nullptr; ++s) {
-      for (int m = first; m <= last; ++m) {
-        top = std::max(top, chart->value[s][static_cast<size_t>(m - 1)]);
-        bottom = std::min(bottom, chart->value[s][static_cast<size_t>(m - 1)]);
-      }
-    }
-    low = bottom;
-    high = top > low ? top + (top - low) * 0.18 : low + 1;
-  }
+  const double low = sc.low;
+  const double high = sc.high;
 
   const QFont label_font = chart_look::axis_label_font();
   const QFont axis_title_font = chart_look::axis_title_font();
@@ -65,13 +100,7 @@ void paint_utilisation(QPainter& p, const QRectF& area, const UtilisationPicture
   const QFontMetricsF am = font_metrics(axis_title_font, p.device());
   const QFontMetricsF title = font_metrics(chart_look::title_font(), p.device());
   const double step = nice_step(high - low, 8, 1e-9);
-  const QString widest = qstring_of(format_grouped(std::llround(high)));
-  const double left = am.height() + 10 + lm.horizontalAdvance(widest) + 10;
-  const double legend_height = lm.height() + 8;
-  const QRectF plot(area.left() + left, area.top() + title.height() + 14 + legend_height,
-                    std::max(10.0, area.width() - left - 18),
-                    std::max(10.0, area.height() - title.height() - 14 - legend_height -
-                                       lm.height() - am.height() - 16));
+  const QRectF plot = plot_of(area, sc, p.device());
   const auto y_of = [&](double v) {
     return plot.bottom() - (v - low) / (high - low) * plot.height();
   };

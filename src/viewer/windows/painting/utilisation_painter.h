@@ -8,6 +8,7 @@
 #include "viewer/utilisation_chart.h"
 
 class QPainter;
+class QPaintDevice;
 
 namespace vema {
 
@@ -24,5 +25,9 @@ struct UtilisationPicture {
 };
 
 void paint_utilisation(QPainter& painter, const QRectF& area, const UtilisationPicture& picture);
+// Where the bars go inside the area; the device (may be null) measures the
+// fonts.
+QRectF utilisation_plot(const QRectF& area, const UtilisationPicture& picture,
+                        const QPaintDevice* device);
 
 }  // namespace vema

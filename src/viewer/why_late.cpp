@@ -105,6 +105,22 @@ ChartHighlight chart_highlight(const GanttSeries& series, const WhyLate& why, in
   return out;
 }
 
+int job_to_explain(const GanttBar& bar, const SCH& schedule, const std::vector<JOB>& jobs) {
+  if (bar.job > 0) return bar.job;
+  if (bar.order <= 0 || !schedule.has_arrays()) return 0;
+  int latest = 0;
+  int end = 0;
+  for (int j = 1; j <= schedule.n_jobs && static_cast<size_t>(j) < jobs.size(); ++j) {
+    const TASK* last = schedule.job_last[static_cast<size_t>(j)];
+    if (jobs[static_cast<size_t>(j)].O_ID != bar.order || last == nullptr) continue;
+    if (latest == 0 || last->EndT > end) {
+      latest = j;
+      end = last->EndT;
+    }
+  }
+  return latest;
+}
+
 const TASK* task_at(const SCH& schedule, const TaskRef& ref) {
   if (!schedule.has_arrays() || ref.job < 1 || ref.job > schedule.n_jobs) return nullptr;
   for (const TASK* t = schedule.job_first[static_cast<size_t>(ref.job)]; t != nullptr;

@@ -79,6 +79,11 @@ ChartHighlight chart_highlight(const GanttSeries& series, const WhyLate& why, in
 std::optional<std::string> bar_wait_line(const GanttBar& bar, const ScheduleWaits& waits,
                                          const std::vector<JOB>& jobs);
 
+// The job a "Why late?" on the bar explains: the bar's job, or for an
+// order's bar the order's job that ends last (the smallest number of
+// several); 0 for neither.
+int job_to_explain(const GanttBar& bar, const SCH& schedule, const std::vector<JOB>& jobs);
+
 // The schedule's task of the job at a route step, or null.
 const TASK* task_at(const SCH& schedule, const TaskRef& ref);
 

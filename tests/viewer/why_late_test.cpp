@@ -151,6 +151,30 @@ TEST(WhyLate, MarksExactlyTheChainsBarsAndLinksThemOnEachChart) {
   EXPECT_FALSE(chart_highlight(orders, WhyLate{}).active);
 }
 
+TEST(WhyLate, AnOrdersBarExplainsItsJobThatEndsLast) {
+  Shop s;
+  build_shop(s);
+  // Order_2 has Job_2 only; a second job of it ending earlier is passed by.
+  s.problem.Jobs[1].O_ID = 2;
+  GanttBar bar;
+  struct Case {
+    BarKind kind;
+    int job, order, explained;
+  } cases[] = {
+      {BarKind::kProcessing, 1, 1, 1},  // a job's bar: its job
+      {BarKind::kOrderBar, 0, 2, 2},    // Job_2 ends at 60, Job_1 at 32
+      {BarKind::kOrderSpan, 0, 1, 0},   // no job of Order_1 left
+      {BarKind::kCalendar, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    bar.kind = c.kind;
+    bar.job = c.job;
+    bar.order = c.order;
+    EXPECT_EQ(job_to_explain(bar, s.schedule, s.problem.Jobs), c.explained)
+        << static_cast<int>(c.kind) << " order " << c.order;
+  }
+}
+
 TEST(WhyLate, ATaskBarsTooltipLineNamesWhatItWaitedFor) {
   Shop s;
   build_shop(s);

@@ -121,6 +121,38 @@ int job_to_explain(const GanttBar& bar, const SCH& schedule, const std::vector<J
   return latest;
 }
 
+GanttView highlight_view(const GanttSeries& series, const ChartHighlight& highlight,
+                         const GanttView& fitted, double min_rows) {
+  GanttExtent e;
+  for (size_t b = 0; b < series.bars.size() && b < highlight.lit.size(); ++b) {
+    if (highlight.lit[b] == 0) continue;
+    const GanttBar& bar = series.bars[b];
+    const int lo = std::min(bar.start, bar.end), hi = std::max(bar.start, bar.end);
+    e.time_lo = e.empty ? lo : std::min(e.time_lo, lo);
+    e.time_hi = e.empty ? hi : std::max(e.time_hi, hi);
+    e.row_lo = e.empty ? bar.row : std::min(e.row_lo, bar.row);
+    e.row_hi = e.empty ? bar.row : std::max(e.row_hi, bar.row);
+    e.empty = false;
+  }
+  if (e.empty) return fitted;
+  // Widened to `least` around its middle, then kept inside `limits`.
+  const auto within = [](AxisRange r, double least, const AxisRange& limits) {
+    if (r.span() < least) {
+      const double middle = (r.lo + r.hi) / 2;
+      r = {middle - least / 2, middle + least / 2};
+    }
+    if (r.span() >= limits.span()) return limits;
+    if (r.lo < limits.lo) r = {limits.lo, limits.lo + r.span()};
+    if (r.hi > limits.hi) r = {limits.hi - r.span(), limits.hi};
+    return r;
+  };
+  const double margin = std::max(1.0, static_cast<double>(e.time_hi) - e.time_lo) / 20;
+  GanttView view;
+  view.time = within({e.time_lo - margin, e.time_hi + margin}, 0, fitted.time);
+  view.rows = within({e.row_lo - 1.5, e.row_hi + 1.5}, min_rows, fitted.rows);
+  return view;
+}
+
 const TASK* task_at(const SCH& schedule, const TaskRef& ref) {
   if (!schedule.has_arrays() || ref.job < 1 || ref.job > schedule.n_jobs) return nullptr;
   for (const TASK* t = schedule.job_first[static_cast<size_t>(ref.job)]; t != nullptr;

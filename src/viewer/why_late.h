@@ -73,6 +73,13 @@ struct ChartHighlight {
 };
 ChartHighlight chart_highlight(const GanttSeries& series, const WhyLate& why, int focus = 0);
 
+// The view that shows a chart's marked bars, inside `fitted` (the view of
+// every bar): their time with a twentieth of it more on each side, their
+// rows and a row and a half more on each side, at least `min_rows` rows.
+// `fitted` when nothing is marked.
+GanttView highlight_view(const GanttSeries& series, const ChartHighlight& highlight,
+                         const GanttView& fitted, double min_rows = 6);
+
 // The line a task bar's tooltip gains (wait_line): for a setup, processing
 // or frozen-marker bar of a task of the timed schedule; none for other
 // bars.

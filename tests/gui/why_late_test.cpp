@@ -162,6 +162,14 @@ void WhyLateWindowTest::why_late_on_each_chart_marks_exactly_the_chain() {
       QVERIFY(expected.count(static_cast<size_t>(l.from)) == 1);
       QVERIFY(expected.count(static_cast<size_t>(l.to)) == 1);
     }
+    // The machine chart shows the whole chain, closer than all of it.
+    GanttChartWidget& machines = *page(ChartPage::kMachine).chart();
+    for (size_t b : expected) {
+      const GanttBar& bar = page(ChartPage::kMachine).current().bars[b];
+      QVERIFY(machines.time_view().lo <= bar.start && bar.end <= machines.time_view().hi);
+      QVERIFY(machines.row_view().lo <= bar.row && bar.row <= machines.row_view().hi);
+    }
+    QVERIFY(machines.time_view().span() < machines.fitted().time.span());
     // The other charts mark it too.
     QVERIFY(page(ChartPage::kJob).chart()->highlight().active);
     QVERIFY(page(ChartPage::kOrder).chart()->highlight().active);

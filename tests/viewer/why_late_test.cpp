@@ -151,6 +151,45 @@ TEST(WhyLate, MarksExactlyTheChainsBarsAndLinksThemOnEachChart) {
   EXPECT_FALSE(chart_highlight(orders, WhyLate{}).active);
 }
 
+TEST(WhyLate, TheViewOfTheMarkedBarsStaysInsideTheChart) {
+  GanttSeries series;
+  series.reset(20, 0);
+  const auto add = [&series](int start, int end, double row) {
+    GanttBar bar;
+    bar.start = start;
+    bar.end = end;
+    bar.row = row;
+    series.bars.push_back(bar);
+  };
+  add(100, 200, 5);
+  add(300, 500, 6);
+  add(0, 1000, 1);
+  ChartHighlight h;
+  h.active = true;
+  const GanttView fitted{{-10, 1010}, {0.5, 20.5}};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> lit;
+    double min_rows;
+    GanttView expected;
+  } cases[] = {
+      // 100..500 and a twentieth of it on each side; rows 5..6 and 1.5 on
+      // each side, widened to 6 rows around their middle.
+      {"two bars", {1, 1, 0}, 6, {{80, 520}, {2.5, 8.5}}},
+      {"fewer rows asked", {1, 1, 0}, 2, {{80, 520}, {3.5, 7.5}}},
+      // The rows would reach above the first: moved down into the chart.
+      {"near the edge", {0, 0, 1}, 6, {{-10, 1010}, {0.5, 6.5}}},
+      {"nothing marked", {0, 0, 0}, 6, fitted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.lit = c.lit;
+    const GanttView v = highlight_view(series, h, fitted, c.min_rows);
+    EXPECT_EQ(v.time, c.expected.time);
+    EXPECT_EQ(v.rows, c.expected.rows);
+  }
+}
+
 TEST(WhyLate, AnOrdersBarExplainsItsJobThatEndsLast) {
   Shop s;
   build_shop(s);

@@ -97,6 +97,8 @@ class GanttChartWidget : public QWidget {
   QString tooltip_at(const QPoint& pos) const;
   // Pans the view, its zoom kept, until the bar is in it.
   void reveal(const GanttBar& bar);
+  // Shows that part of the chart (within the fitted view).
+  void show_view(const GanttView& view) { apply(view.time, view.rows); }
 
  signals:
   // Before the chart's context menu opens: `hit` names the bar under the

@@ -168,15 +168,9 @@ void WhyLatePanel::explain(int job) {
   mark_charts();
   fill();
   show();
-  // The job's last task in view, the keyboard on the chart for Esc.
+  // The chain in view, the keyboard on the chart for Esc.
   GanttChartWidget* chart = machines.chart();
-  for (const GanttBar& bar : machines.current().bars) {
-    if (bar.job == why_.job && bar.step == why_.tasks.front().step &&
-        bar.kind == BarKind::kProcessing) {
-      chart->reveal(bar);
-      break;
-    }
-  }
+  chart->show_view(highlight_view(machines.current(), chart->highlight(), chart->fitted()));
   chart->setFocus(Qt::OtherFocusReason);
 }
 

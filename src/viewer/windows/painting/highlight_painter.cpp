@@ -12,7 +12,7 @@ namespace {
 
 // The veil over the rest, the chain's outline, the focused job's outline
 // and the arrows.
-const QColor kVeil(255, 255, 255, 185);
+const QColor kVeil(255, 255, 255, 210);
 const QColor kOutline(20, 20, 20);
 const QColor kFocus(0, 90, 200);
 const QColor kArrow(20, 20, 20);

@@ -27,8 +27,9 @@ namespace {
 using ChartPage = ResultsWindow::ChartPage;
 
 constexpr ChartPage kGanttPages[] = {ChartPage::kJob, ChartPage::kMachine, ChartPage::kOrder};
-// The jobs a row links to; the rest are counted.
-constexpr size_t kLinkedJobs = 30;
+// The jobs a row links to, the latest first; the rest are counted (and
+// all named in the row's tooltip).
+constexpr size_t kLinkedJobs = 8;
 constexpr int kPanelHeight = 170;
 
 QString jobs_text(const std::vector<int>& jobs) {
@@ -143,7 +144,7 @@ void WhyLatePanel::explain(int job) {
     return;
   }
   why_ = why_late(*waits(), problem_.Orders, problem_.Jobs, job);
-  focus_ = 0;
+  focus_ = job;  // the job's own bars stand out from the others' at first
   if (why_.empty()) {
     clear();
     return;
@@ -240,7 +241,10 @@ void WhyLatePanel::fill() {
       jobs->setWordWrap(true);
       jobs->setTextFormat(Qt::RichText);
       jobs->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-      jobs->setToolTip(QStringLiteral("Click a job to show it"));
+      QStringList all;
+      for (int j : row.jobs) all << QString::fromStdString(item_label("Job_", j));
+      jobs->setToolTip(QStringLiteral("Click a job to show it.\n") +
+                       all.join(QStringLiteral(", ")));
       connect(jobs, &QLabel::linkActivated, this,
               [this](const QString& link) { focus_job(link.toInt()); });
       rows_->addWidget(jobs, r, 2);

@@ -43,8 +43,9 @@ class WhyLatePanel : public QFrame {
   // chart and fills the panel. Explaining 0, or the shown job again, clears.
   void explain(int job);
   void clear();
-  // Marks the chain's bars of the job more strongly, shows its bar on the
-  // machine chart and selects its line in the job list.
+  // Marks the chain's bars of the job more strongly (at first the
+  // explained job's own), shows its bar on the machine chart and selects
+  // its line in the job list.
   void focus_job(int job);
   // The Gantt page was drawn anew: its marks follow.
   void page_redrawn(GanttPage& page);

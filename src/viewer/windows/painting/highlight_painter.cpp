@@ -16,6 +16,8 @@ const QColor kVeil(255, 255, 255, 210);
 const QColor kOutline(20, 20, 20);
 const QColor kFocus(0, 90, 200);
 const QColor kArrow(20, 20, 20);
+// The fewest pixels between two bars on one row that get an arrow.
+constexpr int kLeastGap = 8;
 
 // The bar's rectangle as the chart paints it.
 QRect bar_rect(const GanttBar& b, const GanttLayout& layout, double half) {
@@ -34,8 +36,9 @@ void paint_arrow(QPainter& p, const QRect& from, const QRect& to) {
   QPainterPath path;
   QPointF start, end;
   if (std::abs(from.center().y() - to.center().y()) < 2) {
-    // On one row: an arc over the bars, from the end of the one waited for
-    // to the start of the one that waited.
+    // On one row: an arc over the gap between the end of the one waited
+    // for and the start of the one that waited; none where they touch.
+    if (to.left() - from.right() < kLeastGap) return;
     start = QPointF(from.right() + 1, from.top());
     end = QPointF(to.left(), to.top());
     const double lift = 10 + std::min(30.0, std::abs(end.x() - start.x()) / 4);

@@ -243,8 +243,8 @@ void WhyLatePanel::fill() {
       jobs->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
       QStringList all;
       for (int j : row.jobs) all << QString::fromStdString(item_label("Job_", j));
-      jobs->setToolTip(QStringLiteral("Click a job to show it.\n") +
-                       all.join(QStringLiteral(", ")));
+      jobs->setToolTip(QStringLiteral("<p>Click a job to show it.</p><p>%1</p>")
+                           .arg(all.join(QStringLiteral(", "))));
       connect(jobs, &QLabel::linkActivated, this,
               [this](const QString& link) { focus_job(link.toInt()); });
       rows_->addWidget(jobs, r, 2);

@@ -27,9 +27,9 @@ namespace {
 using ChartPage = ResultsWindow::ChartPage;
 
 constexpr ChartPage kGanttPages[] = {ChartPage::kJob, ChartPage::kMachine, ChartPage::kOrder};
-// The jobs a row links to, the latest first; the rest are counted (and
-// all named in the row's tooltip).
-constexpr size_t kLinkedJobs = 8;
+// The jobs a row links to, the latest first, on one line; the rest are
+// counted (and all named in the row's tooltip).
+constexpr size_t kLinkedJobs = 4;
 constexpr int kPanelHeight = 170;
 
 QString jobs_text(const std::vector<int>& jobs) {
@@ -238,7 +238,6 @@ void WhyLatePanel::fill() {
     if (!row.jobs.empty()) {
       auto* jobs = new QLabel(jobs_text(row.jobs), rows_box_);
       jobs->setObjectName(label);
-      jobs->setWordWrap(true);
       jobs->setTextFormat(Qt::RichText);
       jobs->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
       QStringList all;

@@ -29,7 +29,7 @@ using ChartPage = ResultsWindow::ChartPage;
 constexpr ChartPage kGanttPages[] = {ChartPage::kJob, ChartPage::kMachine, ChartPage::kOrder};
 // The jobs a row links to, the latest first, on one line; the rest are
 // counted (and all named in the row's tooltip).
-constexpr size_t kLinkedJobs = 4;
+constexpr size_t kLinkedJobs = 3;
 constexpr int kPanelHeight = 170;
 
 QString jobs_text(const std::vector<int>& jobs) {

@@ -212,6 +212,10 @@ void WhyLateWindowTest::esc_clear_and_a_second_why_late_clear_it() {
   // Esc without anything shown does nothing (the chart keeps its keys).
   QTest::keyClick(page(ChartPage::kMachine).chart(), Qt::Key_Escape);
   QVERIFY(cleared());
+  // Showing the results anew (a new schedule) starts clear.
+  why_late_from(ChartPage::kMachine, job);
+  window().show_results();
+  QVERIFY(cleared());
 }
 
 void WhyLateWindowTest::the_panel_links_to_the_jobs_that_held_a_machine() {

@@ -101,6 +101,8 @@ WhyLatePanel::WhyLatePanel(ResultsWindow& window, const Problem& problem, const 
   hide();
 
   connect(clear_, &QPushButton::clicked, this, &WhyLatePanel::clear);
+  // A new showing (a new schedule, maybe of another problem) starts clear.
+  connect(&window_, &ResultsWindow::editor_reset, this, &WhyLatePanel::clear);
   connect(&window_, &ResultsWindow::closed, this, &WhyLatePanel::clear);
   for (ChartPage p : kGanttPages) {
     GanttChartWidget* chart = window_.gantt_page(p)->chart();

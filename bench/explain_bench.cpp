@@ -6,8 +6,12 @@
 // feasible route with random machines, appended in job order (the chart
 // benchmarks' schedule); Arg(1) a random assignment with random routes and
 // sequences. The counters give the late jobs and the links of their chains.
+// The results window's "Why late?" does the latter and marks the chain on
+// the machine chart (every machine drawn) at each redraw; a task bar's
+// tooltip finds the waits anew for its line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "bench_support.h"
 #include "schedule/wait_chain.h"
 #include "search/search_solution.h"
+#include "viewer/gantt_chart.h"
+#include "viewer/why_late.h"
 
 namespace {
 
@@ -79,5 +85,36 @@ void BM_ExplainLateJobs(benchmark::State& state) {
   state.counters["links"] = static_cast<double>(links);
 }
 BENCHMARK(BM_ExplainLateJobs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_WhyLateOnTheMachineChart(benchmark::State& state) {
+  const Shop& s = shop(state.range(0));
+  const vema::ChartRecords records{s.schedule, s.problem.Orders, s.problem.Jobs,
+                                   s.problem.Machines};
+  vema::GanttSeries series;
+  vema::draw_machine_chart(records, vema::Selection(s.problem.Machines.size(), 1), 0, series);
+  size_t lit = 0;
+  for (auto _ : state) {
+    const vema::ScheduleWaits waits(s.schedule, s.problem);
+    const vema::WhyLate why =
+        vema::why_late(waits, s.problem.Orders, s.problem.Jobs, s.late.front());
+    const vema::ChartHighlight h = vema::chart_highlight(series, why, why.job);
+    lit = static_cast<size_t>(std::count(h.lit.begin(), h.lit.end(), 1));
+  }
+  state.counters["lit_bars"] = static_cast<double>(lit);
+}
+BENCHMARK(BM_WhyLateOnTheMachineChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TooltipLine(benchmark::State& state) {
+  const Shop& s = shop(state.range(0));
+  vema::GanttBar bar;
+  bar.kind = vema::BarKind::kProcessing;
+  bar.job = s.late.front();
+  bar.step = s.schedule.job_last[static_cast<size_t>(bar.job)]->step;
+  for (auto _ : state) {
+    const vema::ScheduleWaits waits(s.schedule, s.problem);
+    benchmark::DoNotOptimize(vema::bar_wait_line(bar, waits, s.problem.Jobs));
+  }
+}
+BENCHMARK(BM_TooltipLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "problem/windows/input_data_window.h"
 #include "reschedule/windows/more_objective_functions_window.h"
 #include "schedule/schedule_file.h"
+#include "schedule/wait_chain.h"
 #include "search/search_solution.h"
 #include "search/windows/objective_functions_window.h"
 #include "search/windows/progress_window.h"
@@ -44,6 +45,7 @@
 #include "viewer/windows/plan_comparison_page.h"
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/results_window.h"
+#include "viewer/windows/why_late_panel.h"
 
 namespace vema {
 
@@ -534,6 +536,36 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
                          [](const GanttBar& b) { return b.kind == BarKind::kFrozenMarker; });
   };
   QCOMPARE(markers(machines.current()), static_cast<long>(frozen));
+  // "Why late?" explains the frozen plan with the freeze time it was timed
+  // with: every late job's chain is explained by the rules, and some wait
+  // for the freeze time or start with a frozen task, which plain timing
+  // knows nothing of.
+  struct Explained {
+    bool all = true;
+    int by_freeze = 0;
+  };
+  const auto explain_late_jobs = [this] {
+    WhyLatePanel& why = *results().why_late();
+    const Problem& shop = app_->problem();
+    Explained out;
+    for (int j : late_jobs_worst_first(app_->state().current_schedule, shop.Orders, shop.Jobs)) {
+      why.explain(j);
+      for (const SummaryRow& r : why.shown().rows) {
+        out.all = out.all && r.label != "not explained by the rules";
+        if (r.label == "waiting for the freeze time" || r.label == "frozen, kept as released") {
+          ++out.by_freeze;
+        }
+      }
+      why.clear();
+    }
+    return out;
+  };
+  const Explained initial_chains = explain_late_jobs();
+  QVERIFY(initial_chains.all);
+  QVERIFY(initial_chains.by_freeze > 0);
+  results().why_late()->set_freeze_time(std::nullopt);
+  QCOMPARE(explain_late_jobs().by_freeze, 0);
+  results().why_late()->set_freeze_time(freeze);
   initial_data->setChecked(true);
   QVERIFY(machines.initial().active);
   QVERIFY(!machines.initial().bars.empty());
@@ -568,6 +600,9 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
   QCOMPARE(rows[1].released, st.initial_values.n_of_Late_Jobs);
   QCOMPARE(rows[1].rescheduled, app_->state().current_values.n_of_Late_Jobs);
   QCOMPARE(rows[6 + 3].rescheduled, st.best_values.deviation[4]);
+  const Explained run_chains = explain_late_jobs();
+  QVERIFY(run_chains.all);
+  QVERIFY(run_chains.by_freeze > 0);
   // The released plan kept changes neither routes nor machines.
   QCOMPARE(rows[6].released, 0);
   QCOMPARE(rows[7].released, 0);

@@ -23,6 +23,7 @@
 #include "search/windows/searching_operators_window.h"
 #include "viewer/windows/result_chart_window.h"
 #include "viewer/windows/results_window.h"
+#include "viewer/windows/why_late_panel.h"
 
 namespace vema {
 
@@ -223,6 +224,7 @@ void ReschedulerWindow::modify_environment() {
   ResultsWindow* results = windows_.results;
   // The modified snapshot the results may draw is replaced.
   if (results != nullptr) results->set_initial_state(nullptr);
+  if (results != nullptr) results->why_late()->set_freeze_time(std::nullopt);
   rescheduler_.modify_environment(problem_, state_,
                                   [this](Problem&) { windows_.input_data->exec_modifying(); });
   // The current schedule is timed anew: it is no longer the run's result.
@@ -235,6 +237,7 @@ void ReschedulerWindow::show_initial_state() {
   const SHOP& released =
       rescheduler_.show_initial_state(problem_, state_, freeze_order(), freeze_->value());
   comparison_.reset();
+  if (windows_.results != nullptr) windows_.results->why_late()->set_freeze_time(freeze_->value());
   open_results(&released);
 }
 
@@ -264,6 +267,7 @@ void ReschedulerWindow::run() {
         run_reschedule(problem_, state_, rescheduler_, ui_, rng_, freeze_order(), freeze_->value());
   }
   if (result != 1) return;
+  if (windows_.results != nullptr) windows_.results->why_late()->set_freeze_time(freeze_->value());
   comparison_ = plan_comparison(state_.status.initial_values, state_.status.best_values);
   show_results_button_->setEnabled(true);
   show_results();
@@ -287,6 +291,7 @@ void ReschedulerWindow::close_results() {
   if (results == nullptr) return;
   if (results->isVisible()) results->close();
   results->set_initial_state(nullptr);
+  results->why_late()->set_freeze_time(std::nullopt);
   results->set_plan_comparison({});
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "viewer/windows/painting/chart_look.h"
+#include "viewer/windows/painting/highlight_painter.h"
 
 namespace vema {
 
@@ -129,13 +130,44 @@ GanttPicture GanttChartWidget::picture() const {
 }
 
 void GanttChartWidget::render(QPainter& painter, const QRectF& area) const {
-  paint_gantt(painter, area, picture());
+  const GanttPicture p = picture();
+  paint_gantt(painter, area, p);
+  paint_chain_highlight(painter, GanttLayout(area, p, painter.device()), p, highlight_);
 }
 
 void GanttChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paint_gantt(painter, QRectF(rect()), picture());
+  render(painter, QRectF(rect()));
   if (bar_dragging()) paint_bar_drag(painter);
+}
+
+void GanttChartWidget::set_highlight(ChartHighlight highlight) {
+  highlight_ = std::move(highlight);
+  update();
+}
+
+void GanttChartWidget::reveal(const GanttBar& b) {
+  const double lo = std::min(b.start, b.end), hi = std::max(b.start, b.end);
+  AxisRange time = time_;
+  if (lo < time_.lo || hi > time_.hi) {
+    time = pan_range(time_, (lo + hi) / 2 - (time_.lo + time_.hi) / 2, fitted_.time);
+  }
+  AxisRange rows = rows_;
+  if (b.row < rows_.lo + 0.5 || b.row > rows_.hi - 0.5) {
+    rows = pan_range(rows_, b.row - (rows_.lo + rows_.hi) / 2, fitted_.rows);
+  }
+  apply(time, rows);
+}
+
+QString GanttChartWidget::tooltip_at(const QPoint& pos) const {
+  const GanttHit h = hit(pos);
+  const GanttBar* b = bar(h);
+  if (b == nullptr) return {};
+  std::string text = describe_bar(*b);
+  if (note_ && h.series == 0) {
+    if (const std::optional<std::string> line = note_(*b)) text += "\n" + *line;
+  }
+  return qstring_of(text);
 }
 
 void GanttChartWidget::paint_bar_drag(QPainter& painter) const {
@@ -363,8 +395,9 @@ bool GanttChartWidget::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip && bar_dragging()) return true;
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    if (const GanttBar* b = bar(hit(help->pos()))) {
-      QToolTip::showText(help->globalPos(), qstring_of(describe_bar(*b)), this);
+    const QString text = tooltip_at(help->pos());
+    if (!text.isEmpty()) {
+      QToolTip::showText(help->globalPos(), text, this);
     } else {
       QToolTip::hideText();
       event->ignore();

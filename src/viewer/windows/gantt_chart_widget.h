@@ -14,6 +14,7 @@
 #include <string>
 
 #include "viewer/gantt_chart.h"
+#include "viewer/why_late.h"
 #include "viewer/windows/painting/gantt_painter.h"
 
 class QMenu;
@@ -30,6 +31,8 @@ struct BarDragPreview {
 // Plans the drop of `bar` on row `row` with the middle of its task at time
 // `centre`.
 using BarDragPlanner = std::function<BarDragPreview(const GanttBar& bar, int row, double centre)>;
+// A line a bar of the current series adds to its tooltip; none for no line.
+using BarNote = std::function<std::optional<std::string>(const GanttBar& bar)>;
 
 class GanttChartWidget : public QWidget {
   Q_OBJECT
@@ -85,6 +88,20 @@ class GanttChartWidget : public QWidget {
   // The reason of the last refused drop, shown in a tooltip ("" after an
   // accepted one).
   const QString& drop_refusal() const { return drop_refusal_; }
+
+  // A chain of waits marked on the current series, painted over the chart
+  // on screen and in exports; set anew after the series changed. An
+  // inactive one clears it.
+  void set_highlight(ChartHighlight highlight);
+  const ChartHighlight& highlight() const { return highlight_; }
+  void set_bar_note(BarNote note) { note_ = std::move(note); }
+  // The tooltip of the bar at a point: what it stands for and its note;
+  // empty where there is no bar.
+  QString tooltip_at(const QPoint& pos) const;
+  // Pans the view, its zoom kept, until the bar is in it.
+  void reveal(const GanttBar& bar);
+  // Shows that part of the chart (within the fitted view).
+  void show_view(const GanttView& view) { apply(view.time, view.rows); }
 
  signals:
   // Before the chart's context menu opens: `hit` names the bar under the
@@ -149,6 +166,8 @@ class GanttChartWidget : public QWidget {
   BarDragPlanner planner_;
   std::optional<BarDrag> bar_drag_;
   QString drop_refusal_;
+  ChartHighlight highlight_;
+  BarNote note_;
 };
 
 }  // namespace vema

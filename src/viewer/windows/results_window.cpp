@@ -47,6 +47,7 @@
 #include "viewer/windows/selection_list_model.h"
 #include "viewer/windows/tool_row.h"
 #include "viewer/windows/utilisation_page.h"
+#include "viewer/windows/why_late_panel.h"
 
 namespace vema {
 
@@ -118,6 +119,8 @@ ResultsWindow::ResultsWindow(Problem& problem, ProcessState& state, UserInterfac
   build_figures_panel();
   build_editor_panel();
   build_chart_panel();
+  why_late_ = new WhyLatePanel(*this, problem_, state_, chart_panel_);
+  chart_panel_->layout()->addWidget(why_late_);
 
   // The figures and the editor; on a desktop too low for them they scroll
   // rather than push the window off the screen.
@@ -594,6 +597,7 @@ void ResultsWindow::redraw(GanttPage& page) {
     page.initial().active = false;
   }
   page.chart()->data_changed();
+  if (why_late_ != nullptr) why_late_->page_redrawn(page);
 }
 
 void ResultsWindow::apply_show_full() {
@@ -680,6 +684,7 @@ void ResultsWindow::add_editor_control(QWidget* control, EditorControl role) {
 void ResultsWindow::recalculate(Recalc kind) {
   SCH& current = state_.current_schedule;
   evaluate(current, problem_);
+  why_late_->set_freeze_time(std::nullopt);
   if (!scheduling_mode()) ui_.message("Job time data have been recalculated!");
   OBJ_VALUE fresh;
   diagnostic(" calc_obj_and_show_sch_data () calculate schedule data");

@@ -43,6 +43,7 @@ class SHOP;
 class UNDOLIST;
 class UserInterface;
 class UtilisationPage;
+class WhyLatePanel;
 
 class ResultsWindow : public QWidget {
   Q_OBJECT
@@ -119,6 +120,8 @@ class ResultsWindow : public QWidget {
   void show_only(ChartPage page, const Selection& ticks);
   // The manual editor over the editor panel.
   ScheduleEditor* editor() const { return editor_; }
+  // "Why late?" on the Gantt charts and its panel.
+  WhyLatePanel* why_late() const { return why_late_; }
 
   // For tests.
   QPushButton* button(const QString& text) const;
@@ -220,6 +223,7 @@ class ResultsWindow : public QWidget {
   bool has_plans_ = false;
   ProcessingWindow* processing_ = nullptr;
   ScheduleEditor* editor_ = nullptr;
+  WhyLatePanel* why_late_ = nullptr;
 
   std::vector<QWidget*> scheduling_only_;
   std::vector<QWidget*> scheduling_selectors_;

@@ -213,10 +213,12 @@ InsertionSearch::InsertionSearch(const Problem& problem, InsertionOptions option
   beam_.reserve(keep + 1);
   next_beam_.reserve(keep + 1);
   ranked_.reserve(keep + 1);
-  const size_t positions = static_cast<size_t>(problem.N_Job) + 2;
-  late_behind_.resize(positions);
-  max_tardiness_behind_.resize(positions);
-  max_completion_behind_.resize(positions);
+  suffix_row_.assign(static_cast<size_t>(problem.N_Machine) + 1, 0);
+  suffix_stamp_.assign(static_cast<size_t>(problem.N_Machine) + 1, 0);
+  job_type_.assign(static_cast<size_t>(problem.N_Job) + 1, 0);
+  for (int j = 1; j <= problem.N_Job; ++j) {
+    job_type_[j] = problem.Orders[problem.Jobs[j].O_ID].SetupType;
+  }
 }
 
 namespace {
@@ -243,6 +245,39 @@ double estimated_worsening(const Estimate& base, const Estimate& e, const Priori
   return sum;
 }
 
+// What a block of `count` jobs completing at first, first + gap, ... (gap
+// >= 0) adds to the objectives against the due time: the closed forms of
+// the sums over its jobs.
+struct BlockShare {
+  int64_t late = 0;
+  int64_t tardiness = 0;
+  int64_t max_tardiness = 0;
+  int64_t abs_lateness = 0;
+  int64_t completions = 0;
+  int64_t last = 0;  // the last job's completion
+};
+
+BlockShare block_share(int64_t first, int64_t gap, int64_t count, int64_t due) {
+  BlockShare x;
+  const int64_t lateness = first - due;  // of the first job; the others gap apart
+  x.last = first + (count - 1) * gap;
+  x.completions = count * first + gap * (count * (count - 1) / 2);
+  x.max_tardiness = std::max<int64_t>(0, lateness + (count - 1) * gap);
+  // The first job that is late: b0 = the least b with lateness + b * gap > 0.
+  int64_t b0 = count;
+  if (lateness > 0) {
+    b0 = 0;
+  } else if (gap > 0) {
+    b0 = std::min(count, -lateness / gap + 1);
+  }
+  x.late = count - b0;
+  // Late jobs b0 .. count - 1, early or punctual ones 0 .. b0 - 1.
+  x.tardiness = lateness * x.late + gap * (count * (count - 1) / 2 - b0 * (b0 - 1) / 2);
+  const int64_t early = lateness * b0 + gap * (b0 * (b0 - 1) / 2);  // <= 0
+  x.abs_lateness = x.tardiness - early;
+  return x;
+}
+
 // The completion of a job with a route in s: the end of its last step.
 int completion_of(const SearchSolution& s, int job) {
   const int* a = s.assignment(job);
@@ -262,7 +297,10 @@ int64_t InsertionSearch::placement_count(const ORDER& order, const SearchSolutio
       const CountedList* allowed = allowed_list(order, R_MG_ex[route][l]);
       int64_t places = 0;
       if (allowed != nullptr) {
-        for (int i = 1; i <= (*allowed)[0]; ++i) places += s.sequence((*allowed)[i])[0] + 1;
+        for (int i = 1; i <= (*allowed)[0]; ++i) {
+          const int m = (*allowed)[i];
+          places += s.sequence(m)[0] + 2 - first_position(m);
+        }
       }
       product = std::min(product * places, cap + 1);
     }
@@ -285,7 +323,7 @@ void InsertionSearch::try_all(const Context& c, PlacementEvaluator& evaluator,
   for (int i = 1; i <= (*allowed)[0]; ++i) {
     const int m = (*allowed)[i];
     p.machine[step] = m;
-    for (int q = 1, n = s.sequence(m)[0]; q <= n + 1; ++q) {
+    for (int q = first_position(m), n = s.sequence(m)[0]; q <= n + 1; ++q) {
       p.position[step] = q;
       try_all(c, evaluator, priorities, p, step + 1, chosen, chosen_values, have);
     }
@@ -297,15 +335,29 @@ void InsertionSearch::try_all(const Context& c, PlacementEvaluator& evaluator,
 // For every position q of the machine's sequence: how many of the jobs at q
 // and behind are late, their largest tardiness and the latest completion of
 // a job at q or behind.
-void InsertionSearch::suffixes(const SearchSolution& s, int machine) {
+size_t InsertionSearch::suffixes(const SearchSolution& s, int machine) {
+  if (suffix_stamp_[machine] == search_stamp_) return suffix_row_[machine];
   const int* seq = s.sequence(machine);
   const int n = seq[0];
+  const size_t row = suffix_used_;
+  suffix_used_ += static_cast<size_t>(n) + 2;
+  if (late_behind_.size() < suffix_used_) {
+    const size_t size = std::max(suffix_used_, 2 * late_behind_.size());
+    late_behind_.resize(size);
+    max_tardiness_behind_.resize(size);
+    max_completion_behind_.resize(size);
+  }
+  suffix_stamp_[machine] = search_stamp_;
+  suffix_row_[machine] = row;
+  int* late_behind = &late_behind_[row];
+  int64_t* max_tardiness_behind = &max_tardiness_behind_[row];
+  int64_t* max_completion_behind = &max_completion_behind_[row];
   int late = 0;
   int64_t max_tardiness = 0;
   int64_t max_completion = std::numeric_limits<int64_t>::min();
-  late_behind_[n + 1] = 0;
-  max_tardiness_behind_[n + 1] = 0;
-  max_completion_behind_[n + 1] = max_completion;
+  late_behind[n + 1] = 0;
+  max_tardiness_behind[n + 1] = 0;
+  max_completion_behind[n + 1] = max_completion;
   for (int q = n; q >= 1; --q) {
     const int j = seq[q];
     const int c = completion_of(s, j);
@@ -316,10 +368,11 @@ void InsertionSearch::suffixes(const SearchSolution& s, int machine) {
       max_tardiness = std::max(max_tardiness, tardiness);
     }
     max_completion = std::max<int64_t>(max_completion, c);
-    late_behind_[q] = late;
-    max_tardiness_behind_[q] = max_tardiness;
-    max_completion_behind_[q] = max_completion;
+    late_behind[q] = late;
+    max_tardiness_behind[q] = max_tardiness;
+    max_completion_behind[q] = max_completion;
   }
+  return row;
 }
 
 void InsertionSearch::consider(const Partial& candidate, std::vector<Partial>& into,
@@ -356,7 +409,10 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
     const int* seq = s.sequence(m);
     const TimingRecord* rec = s.timing(m);
     const int n = seq[0];
-    suffixes(s, m);
+    const size_t row = suffixes(s, m);
+    const int* late_behind = &late_behind_[row];
+    const int64_t* max_tardiness_behind = &max_tardiness_behind_[row];
+    const int64_t* max_completion_behind = &max_completion_behind_[row];
     for (const Partial& from : from_beam) {
       Partial next = from;
       CalendarCursor cursor;
@@ -367,35 +423,57 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
       task.first_task = step == 1;
       task.cursor = &cursor;
       task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end);
-      int prev_type = 0;
-      for (int q = 1; q <= n + 1; ++q) {
+      task.freeze = keep_frozen_;
+      task.freeze_time = freeze_time_;
+      int q0 = first_position(m);
+      int q1 = n + 1;  // the last position before the end looked at
+      if (options_.window > 0 && n + 2 - q0 > 2 * options_.window + 2) {
+        // The last position after which the block is ready (its route
+        // predecessor ended, its order released), and the last after which
+        // it could still end in time; machine ends never decrease along
+        // the sequence.
+        const auto last_ending_by = [&](int64_t t) {
+          int lo = q0, hi = n + 1;  // the answer lies in [lo, hi]
+          while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (rec[mid - 1].EndT <= t) {
+              lo = mid;
+            } else {
+              hi = mid - 1;
+            }
+          }
+          return lo;
+        };
+        const int64_t ready = std::max<int64_t>(order.CST, task.route_pred_end);
+        const int64_t work =
+            static_cast<int64_t>(c.count) *
+                (machine.speed != 0 ? processing_time(order.SJob, machine.speed) : 0) +
+            c.rest[step];
+        const int at_ready = last_ending_by(ready);
+        const int in_time = last_ending_by(order.CET - work);
+        q0 = std::max(q0, at_ready - options_.window);
+        // A block late wherever it goes may do least harm anywhere behind.
+        if (in_time > at_ready) q1 = std::min(n + 1, in_time + options_.window);
+      }
+      for (int q = q0; q <= n + 1; q = q < q1 ? q + 1 : n + 1 + (q > n)) {
         // The block's first job is timed by the rules; the others follow it
         // without setup, one processing time apart, each no earlier than its
         // own end at the step before (the first job's end plus one pace per
         // job there). Calendars are consulted for the first job only.
         task.prev = q > 1 ? &rec[q - 1] : nullptr;
-        task.prev_setup_type = prev_type;
+        task.prev_setup_type = q > 1 ? job_type_[seq[q - 1]] : 0;
         TimingRecord first;
         time_task(machine, task, first);
         const int64_t pace = first.ProcT;
         const int64_t gap = std::max<int64_t>(pace, step == 1 ? 0 : from.pace);
         int64_t setups = first.Setup;
-        int64_t tardiness = 0;
-        int64_t late = 0;
-        int64_t max_tardiness = 0;
-        int64_t abs_lateness = 0;
-        int64_t completions = 0;
-        int64_t completion = 0;
-        for (int b = 0; b < c.count; ++b) {
-          completion = first.EndT + b * gap + c.rest[step];
-          completions += completion;
-          const int64_t lateness = completion - order.CET;
-          const int64_t t = std::max<int64_t>(0, lateness);
-          tardiness += t;
-          late += t > 0 ? 1 : 0;
-          max_tardiness = std::max(max_tardiness, t);
-          abs_lateness += lateness < 0 ? -lateness : lateness;
-        }
+        const BlockShare share = block_share(first.EndT + c.rest[step], gap, c.count, order.CET);
+        const int64_t late = share.late;
+        const int64_t tardiness = share.tardiness;
+        const int64_t max_tardiness = share.max_tardiness;
+        const int64_t abs_lateness = share.abs_lateness;
+        const int64_t completions = share.completions;
+        const int64_t completion = share.last;
         const int64_t block_end = first.EndT + (c.count - 1) * gap;
         // The job behind takes its setup from the block now; its work starts
         // no earlier than the block ends plus that setup, and everything
@@ -403,27 +481,26 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
         int64_t delay = 0;
         if (q <= n) {
           const TimingRecord& behind = rec[q];
-          const int behind_type = problem_.Orders[problem_.Jobs[seq[q]].O_ID].SetupType;
+          const int behind_type = job_type_[seq[q]];
           const int64_t set_t =
               machine.speed != 0 ? machine.setup_time(order.SetupType, behind_type) : 0;
           setups += (machine.speed != 0 && set_t != 0 ? 1 : 0) - (behind.Setup == 1 ? 1 : 0);
           delay = std::max<int64_t>(
               0, block_end + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
-          prev_type = behind_type;
         }
         next.placement.machine[step] = m;
         next.placement.position[step] = q;
         next.end = first.EndT;
         next.pace = pace;
         next.added_setups = from.added_setups + setups;
-        next.added_tardiness = from.added_tardiness + delay * late_behind_[q];
+        next.added_tardiness = from.added_tardiness + delay * late_behind[q];
         next.max_tardiness = from.max_tardiness;
         next.max_completion = from.max_completion;
         if (delay > 0 && q <= n) {
-          if (late_behind_[q] > 0) {
-            next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind_[q] + delay);
+          if (late_behind[q] > 0) {
+            next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind[q] + delay);
           }
-          next.max_completion = std::max(next.max_completion, max_completion_behind_[q] + delay);
+          next.max_completion = std::max(next.max_completion, max_completion_behind[q] + delay);
         }
         // The estimated values with the block placed so far (its completion
         // from here on estimated by the rest of its route).
@@ -483,6 +560,10 @@ bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
   if (order.R_feasible[0] < 1) return false;
   const SearchSolution& s = evaluator.current();
   rng_ = rng;
+  // The solution stands still during the search: each machine's suffix
+  // tables are computed once.
+  ++search_stamp_;
+  suffix_used_ = 0;
   ties_ = 0;
   bool have = false;
   if (first != nullptr) offer(*first, evaluator, priorities, chosen, chosen_values, have);

@@ -102,6 +102,12 @@ struct InsertionOptions {
   // Partial placements of a multi-step route kept from one step to the
   // next while ranking.
   int beam = 1;
+  // While ranking, the positions of a machine looked at: from this many
+  // before the position where the block could start as soon as it is ready
+  // (earlier ones only hold up more jobs) on, and, when it could end in
+  // time somewhere behind that, only up to this many after the last such
+  // position (later ones make it later), and the last; 0: every position.
+  int window = 4;
 };
 
 class InsertionSearch {
@@ -119,6 +125,13 @@ class InsertionSearch {
             Random* rng, const Placement* first, Placement& chosen, OBJ_VALUE& chosen_values);
 
   const InsertionOptions& options() const { return options_; }
+
+  // Rescheduling: jobs go only after every machine's frozen tasks, starting
+  // no earlier than the freeze time.
+  void keep_frozen(int freeze_time) {
+    keep_frozen_ = true;
+    freeze_time_ = freeze_time;
+  }
 
  private:
   // A placement of the first steps of a route with its estimated effect.
@@ -146,19 +159,34 @@ class InsertionSearch {
               const Priorities& priorities, const std::vector<Partial>& from_beam, int step,
               std::vector<Partial>& into, int keep);
   void consider(const Partial& candidate, std::vector<Partial>& into, int keep) const;
-  void suffixes(const SearchSolution& s, int machine);
+  // The suffix tables of the machine for the search in progress (computed
+  // once per search): where its rows start in the three tables.
+  size_t suffixes(const SearchSolution& s, int machine);
   // Tries the placement; it becomes the chosen one when it is better, or
   // when equal and drawn.
   void offer(const Placement& p, PlacementEvaluator& evaluator, const Priorities& priorities,
              Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
 
+  // The first position a job may take on the machine.
+  int first_position(int machine) const {
+    return keep_frozen_ ? problem_.Machines[machine].frozen_tasks + 1 : 1;
+  }
+
   const Problem& problem_;
   InsertionOptions options_;
+  bool keep_frozen_ = false;
+  int freeze_time_ = 0;
   std::vector<Partial> beam_, next_beam_, ranked_;
-  // Per position of the machine being ranked: jobs behind it that are late,
+  // Per position of each machine ranked in the search in progress (rows of
+  // count + 2 entries, one after another): jobs behind it that are late,
   // their largest tardiness, and the latest completion of a job behind it.
   std::vector<int> late_behind_;
   std::vector<int64_t> max_tardiness_behind_, max_completion_behind_;
+  size_t suffix_used_ = 0;
+  std::vector<size_t> suffix_row_;     // per machine: its row, valid when stamped
+  std::vector<int64_t> suffix_stamp_;  // per machine: the search that computed it
+  int64_t search_stamp_ = 0;
+  std::vector<int> job_type_;  // per job: its order's setup type
   OBJ_VALUE tried_values_;
   Random* rng_ = nullptr;  // of the search in progress
   int ties_ = 0;           // placements as good as the chosen one so far

@@ -502,12 +502,25 @@ class GreedyRunTest : public ::testing::Test {
     rng.set_fixed_seed(12345);
     state.log_file = dir.file("run_log.txt");
     state.run.steps = 6;
+    // One search on the calling thread: the run is driven step by step.
+    state.greedy.threads = 1;
   }
 
   std::string log() const { return file_text(state.log_file); }
 
-  // The random start every first run with this seed begins with.
-  OBJ_VALUE start_values() { return values_of(random_solution(problem, 12345), problem); }
+  // The start every first run with this seed begins with, and its name.
+  OBJ_VALUE start_values(std::string* name = nullptr) {
+    Problem copy = problem;
+    FixedClock c;
+    Random r(c);
+    r.set_fixed_seed(12345);
+    r.seed_from_clock();
+    OBJ_VALUE v;
+    std::string description;
+    best_constructed_start(copy, state.priorities, r, v, description);
+    if (name != nullptr) *name = description;
+    return v;
+  }
 
   TempDir dir;
   FixedClock clock;
@@ -526,7 +539,8 @@ TEST_F(GreedyRunTest, TheLogHasTheTabuRunsFrameWithItsOwnHead) {
   ui.on_process_events = [this] {
     if (ui.events_processed == 1) clock.advance(61);
   };
-  const OBJ_VALUE initial = start_values();
+  std::string start_name;
+  const OBJ_VALUE initial = start_values(&start_name);
   state.greedy.destroyed_orders = 3;
   state.greedy.temperature = 2.5;
   ASSERT_EQ(run_iterated_greedy(problem, state, ui, rng), 1);
@@ -544,7 +558,8 @@ TEST_F(GreedyRunTest, TheLogHasTheTabuRunsFrameWithItsOwnHead) {
            << "Input file :" << problem.input_file_name << "\n"
            << "Machine: 11 Orders: 12 Jobs:46\n"
            << "Iterations: 6 Destroyed orders: 3 Temperature: 2.5\n"
-           << "First running: Initialize with random values\n"
+           << "Threads: 1 Time budget: none\n"
+           << "First running: Initialize with the best starting schedule: " << start_name << "\n"
            << "\n Objective values of the initialized schedule:\n"
            << values_listing(initial) << "\n"
            << "\n Elapsed time: 1 (min) and 1 (sec)\n\n"

@@ -341,7 +341,7 @@ void run_suite(const Suite& suite, const Options& o) {
   int ig_beats_tabu = 0, reached_quarter = 0, n_not_worse = 0;
   double sum_iteration_ratio = 0;
   double sum_gap_tabu_time = 0, sum_gap_goal = 0, sum_gap_tabu = 0;
-  int gaps = 0;
+  int gaps = 0, zeros = 0, zeros_solved = 0;
   for (int i = 0; i < count; ++i) {
     const uint64_t seed = suite.seeds[static_cast<size_t>(i)];
     vema::Problem problem = suite.make(static_cast<size_t>(i));
@@ -387,7 +387,14 @@ void run_suite(const Suite& suite, const Options& o) {
         known.offer(key, ign.values.sumTardiness);
       }
       const int best = known.offer(key, goal.values.sumTardiness);
-      if (best >= 0) {
+      if (best == 0) {
+        // No relative gap to a sum of 0: solved or not.
+        ++zeros;
+        zeros_solved += goal.values.sumTardiness == 0 ? 1 : 0;
+        std::printf("       best known 0; tabu %d, iterated greedy %d at T, %d at %g s\n",
+                    tabu.values.sumTardiness, ig1.values.sumTardiness, goal.values.sumTardiness,
+                    o.one_machine_seconds);
+      } else if (best > 0) {
         const double at_t = relative_gap(ig1.values.sumTardiness, best);
         const double at_goal = relative_gap(goal.values.sumTardiness, best);
         const double tabu_gap = relative_gap(tabu.values.sumTardiness, best);
@@ -412,9 +419,11 @@ void run_suite(const Suite& suite, const Options& o) {
   if (one_machine && gaps > 0) {
     std::printf(
         "%s: mean gap to the best known sum of tardiness: tabu %.2f%%, iterated greedy %.2f%% at "
-        "T and %.2f%% at %g s (1 thread), over %d problems\n",
+        "T and %.2f%% at %g s (1 thread), over %d problems; %d of %d with a best known of 0 "
+        "solved at %g s\n",
         suite.name.c_str(), 100 * sum_gap_tabu / gaps, 100 * sum_gap_tabu_time / gaps,
-        100 * sum_gap_goal / gaps, o.one_machine_seconds, gaps);
+        100 * sum_gap_goal / gaps, o.one_machine_seconds, gaps, zeros_solved, zeros,
+        o.one_machine_seconds);
   }
   std::printf("\n");
 }
@@ -508,6 +517,26 @@ void late_jobs_suite(const Options& o) {
     print_six("", r.values);
   }
   std::printf("\n");
+}
+
+// Long runs of the iterated greedy on the one-machine problems (seeds 1..N,
+// --one-machine-seconds each), for the best sums known.
+void best_known_suite(const Options& o) {
+  BestKnown known(o.best_known, true);
+  const std::vector<vema::bench::OneMachineInstance> all = vema::bench::one_machine_instances();
+  const vema::Priorities priorities = o.priorities.value_or(sum_of_tardiness_only());
+  for (const auto& instance : all) {
+    vema::Problem problem = read_text(vema::bench::one_machine_text(instance), instance.name());
+    for (int i = 0; i < o.seeds; ++i) {
+      const uint64_t seed = static_cast<uint64_t>(o.first_seed + i);
+      const GreedyResult r =
+          run_greedy(problem, o, priorities, seed, 1, o.one_machine_seconds, false);
+      const int best = known.offer(instance.name(), r.values.sumTardiness);
+      std::printf("%-22s seed %llu: %d (best known %d)\n", instance.name().c_str(),
+                  static_cast<unsigned long long>(seed), r.values.sumTardiness, best);
+      std::fflush(stdout);
+    }
+  }
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -634,5 +663,6 @@ int main(int argc, char** argv) {
   if (all || o.suite == "one-machine") run_suite(one_machine_suite(), o);
   if (all || o.suite == "multi-stage") run_suite(multi_stage_suite(o), o);
   if (all || o.suite == "tiny") tiny_suite(o);
+  if (o.suite == "best-known") best_known_suite(o);
   return 0;
 }

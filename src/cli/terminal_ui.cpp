@@ -1,5 +1,6 @@
 #include "cli/terminal_ui.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -70,6 +71,13 @@ void TerminalUi::watch_run(ProcessState* state, int time_limit_minutes, bool liv
   } else {
     deadline_.reset();
   }
+}
+
+void TerminalUi::stop_after(double seconds) {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(std::max(seconds, 0.0)));
+  if (!deadline_ || end < *deadline_) deadline_ = end;
 }
 
 void TerminalUi::process_events() {

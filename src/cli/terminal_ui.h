@@ -36,6 +36,9 @@ class TerminalUi : public UserInterface {
   // Lets Ctrl-C and the time limit reach a running search through state.
   // A time limit of 0 minutes means none.
   void watch_run(ProcessState* state, int time_limit_minutes, bool live_progress);
+  // Also stops the run (as the time limit does) once `seconds` have passed
+  // from now.
+  void stop_after(double seconds);
 
  private:
   void draw_progress(const RunStatus& status, bool force);

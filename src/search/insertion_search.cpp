@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "schedule/timing_rules.h"
 #include "search/move_evaluator.h"
@@ -38,15 +39,16 @@ namespace {
 
 class FullEvaluator final : public PlacementEvaluator {
  public:
-  explicit FullEvaluator(Problem& problem)
+  FullEvaluator(Problem& problem, FullEvaluation evaluation)
       : problem_(problem),
+        evaluation_(std::move(evaluation)),
         current_(problem.N_Order, problem.N_Job, problem.N_Machine),
         probe_(problem.N_Order, problem.N_Job, problem.N_Machine) {}
 
   void reset(const SearchSolution& start) override {
     current_.assign_from(start);
     probe_.assign_from(start);
-    evaluate_into(current_, problem_, values_);
+    evaluate(current_, values_);
   }
   const SearchSolution& current() const override { return current_; }
   const OBJ_VALUE& current_values() const override { return values_; }
@@ -55,12 +57,12 @@ class FullEvaluator final : public PlacementEvaluator {
       remove_job(current_, jobs[i]);
       remove_job(probe_, jobs[i]);
     }
-    evaluate_into(current_, problem_, values_);
+    evaluate(current_, values_);
   }
   void try_placement(const Placement& p, OBJ_VALUE& values) override {
     ++tried_;
     make_placement(probe_, p);
-    evaluate_into(probe_, problem_, values);
+    evaluate(probe_, values);
     for (int i = p.count - 1; i >= 0; --i) remove_job(probe_, p.job + i);
   }
   void place(const Placement* placements, int n) override {
@@ -68,11 +70,20 @@ class FullEvaluator final : public PlacementEvaluator {
       make_placement(current_, placements[i]);
       make_placement(probe_, placements[i]);
     }
-    evaluate_into(current_, problem_, values_);
+    evaluate(current_, values_);
   }
 
  private:
+  void evaluate(SearchSolution& s, OBJ_VALUE& values) {
+    if (evaluation_) {
+      evaluation_(s, values);
+    } else {
+      evaluate_into(s, problem_, values);
+    }
+  }
+
   Problem& problem_;
+  FullEvaluation evaluation_;  // none: the plain timing and objectives
   SearchSolution current_;
   // current's twin, on which placements are tried so that current keeps
   // its timing.
@@ -84,7 +95,8 @@ class FullEvaluator final : public PlacementEvaluator {
 // changed, a placement is tried on the working solution and undone.
 class IncrementalEvaluator final : public PlacementEvaluator {
  public:
-  explicit IncrementalEvaluator(const Problem& problem) : moves_(problem) {}
+  explicit IncrementalEvaluator(const Problem& problem, const FrozenReference* frozen = nullptr)
+      : moves_(problem, frozen) {}
 
   void reset(const SearchSolution& start) override { moves_.reset(start); }
   const SearchSolution& current() const override { return moves_.current(); }
@@ -106,6 +118,12 @@ class IncrementalEvaluator final : public PlacementEvaluator {
     for (int i = 0; i < n; ++i) make_placement(w, placements[i]);
     moves_.evaluate(scratch_);
     moves_.accept();
+  }
+  bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact) override {
+    if (!moves_.sweep(p.job, p.count, p.route, p.machine[1], from, values, exact)) return false;
+    tried_ += static_cast<int64_t>(values.size());
+    return true;
   }
 
  private:
@@ -130,7 +148,8 @@ std::string values_text(const OBJ_VALUE& v) {
 // Does everything on both evaluators and compares what they say.
 class CheckedEvaluator final : public PlacementEvaluator {
  public:
-  explicit CheckedEvaluator(Problem& problem) : full_(problem), incremental_(problem) {}
+  CheckedEvaluator(Problem& problem, FullEvaluation evaluation, const FrozenReference* frozen)
+      : full_(problem, std::move(evaluation)), incremental_(problem, frozen) {}
 
   void reset(const SearchSolution& start) override {
     full_.reset(start);
@@ -156,6 +175,20 @@ class CheckedEvaluator final : public PlacementEvaluator {
     incremental_.place(placements, n);
     check(incremental_.current_values(), full_.current_values(), "after a placement");
   }
+  bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact) override {
+    if (!incremental_.sweep(p, from, values, exact)) return false;
+    tried_ += static_cast<int64_t>(values.size());
+    Placement at = p;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (exact[i] == 0) continue;
+      at.position[1] = from + static_cast<int>(i);
+      OBJ_VALUE full;
+      full_.try_placement(at, full);
+      check(values[i], full, "for a position swept");
+    }
+    return true;
+  }
 
  private:
   static void check(const OBJ_VALUE& incremental, const OBJ_VALUE& full, const char* when) {
@@ -172,7 +205,7 @@ class CheckedEvaluator final : public PlacementEvaluator {
 }  // namespace
 
 std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem) {
-  return std::make_unique<FullEvaluator>(problem);
+  return std::make_unique<FullEvaluator>(problem, FullEvaluation{});
 }
 
 std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& problem) {
@@ -180,16 +213,21 @@ std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& pr
 }
 
 std::unique_ptr<PlacementEvaluator> make_checked_evaluator(Problem& problem) {
-  return std::make_unique<CheckedEvaluator>(problem);
+  return std::make_unique<CheckedEvaluator>(problem, FullEvaluation{}, nullptr);
 }
 
 std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, SearchEngine engine,
-                                                             const SearchSolution& start) {
+                                                             const SearchSolution& start,
+                                                             const RescheduledEvaluation* freeze) {
+  FullEvaluation full = freeze != nullptr ? freeze->full : FullEvaluation{};
+  const FrozenReference* frozen = freeze != nullptr ? &freeze->reference : nullptr;
   if (engine == SearchEngine::kFull || !evaluates_incrementally(problem, start)) {
-    return make_full_evaluator(problem);
+    return std::make_unique<FullEvaluator>(problem, std::move(full));
   }
-  if (engine == SearchEngine::kChecked) return make_checked_evaluator(problem);
-  return make_incremental_evaluator(problem);
+  if (engine == SearchEngine::kChecked) {
+    return std::make_unique<CheckedEvaluator>(problem, std::move(full), frozen);
+  }
+  return std::make_unique<IncrementalEvaluator>(problem, frozen);
 }
 
 // What the search knows about the job being placed.
@@ -542,15 +580,65 @@ void InsertionSearch::offer(const Placement& p, PlacementEvaluator& evaluator,
                             const Priorities& priorities, Placement& chosen,
                             OBJ_VALUE& chosen_values, bool& have) {
   evaluator.try_placement(p, tried_values_);
-  const double d = have ? weighted_difference(tried_values_, chosen_values, priorities) : 1.0;
+  judge(p, tried_values_, priorities, chosen, chosen_values, have);
+}
+
+void InsertionSearch::judge(const Placement& p, const OBJ_VALUE& values,
+                            const Priorities& priorities, Placement& chosen,
+                            OBJ_VALUE& chosen_values, bool& have) {
+  const double d = have ? weighted_difference(values, chosen_values, priorities) : 1.0;
   if (d > 0) {
     ties_ = 1;
   } else if (d < 0 || rng_ == nullptr || rng_->mod(++ties_) != 0) {
     return;
   }
   chosen = p;
-  chosen_values = tried_values_;
+  chosen_values = values;
   have = true;
+}
+
+bool InsertionSearch::sweep_route(const Context& c, PlacementEvaluator& evaluator,
+                                  const Priorities& priorities, Placement& chosen,
+                                  OBJ_VALUE& chosen_values, bool& have) {
+  const CountedList* allowed = allowed_list(*c.order, R_MG_ex[c.route][1]);
+  if (allowed == nullptr || keep_frozen_) return false;
+  // Every machine is swept before anything is offered, so that a machine
+  // that cannot be leaves nothing half offered.
+  const int machines = (*allowed)[0];
+  const size_t start = swept_.size();
+  for (int i = 1; i <= machines; ++i) {
+    Placement p;
+    p.job = c.job;
+    p.count = c.count;
+    p.route = c.route;
+    p.machine[1] = (*allowed)[i];
+    if (!evaluator.sweep(p, 1, sweep_values_, sweep_exact_)) {
+      swept_.resize(start);
+      swept_exact_.resize(start);
+      return false;
+    }
+    swept_.insert(swept_.end(), sweep_values_.begin(), sweep_values_.end());
+    swept_exact_.insert(swept_exact_.end(), sweep_exact_.begin(), sweep_exact_.end());
+  }
+  size_t at = start;
+  for (int i = 1; i <= machines; ++i) {
+    Placement p;
+    p.job = c.job;
+    p.count = c.count;
+    p.route = c.route;
+    p.machine[1] = (*allowed)[i];
+    for (int q = 1, n = evaluator.current().sequence(p.machine[1])[0]; q <= n + 1; ++q, ++at) {
+      p.position[1] = q;
+      if (swept_exact_[at] != 0) {
+        judge(p, swept_[at], priorities, chosen, chosen_values, have);
+      } else {
+        offer(p, evaluator, priorities, chosen, chosen_values, have);
+      }
+    }
+  }
+  swept_.resize(start);
+  swept_exact_.resize(start);
+  return true;
 }
 
 bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
@@ -598,6 +686,11 @@ bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
   for (int r = 1; r <= order.R_feasible[0]; ++r) {
     c.route = order.R_feasible[r];
     c.steps = route_length(c.route);
+    // A one-step route on machines the evaluator can sweep has every
+    // position evaluated; the others are ranked.
+    if (c.steps == 1 && sweep_route(c, evaluator, priorities, chosen, chosen_values, have)) {
+      continue;
+    }
     c.rest.fill(0);
     for (int l = c.steps - 1; l >= 1; --l) {
       int64_t fastest = 0;

@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "common/random.h"
 #include "problem/problem.h"
+#include "search/move_evaluator.h"
 #include "search/obj_value.h"
 #include "search/process_state.h"
 #include "search/search_solution.h"
@@ -62,6 +64,15 @@ class PlacementEvaluator {
   virtual void try_placement(const Placement& p, OBJ_VALUE& values) = 0;
   // Makes the placements one after another (their jobs have no route).
   virtual void place(const Placement* placements, int n) = 0;
+  // The values of the placement `p` (a one-step route) moved along its
+  // machine's sequence: values[q - from] with the block at position q =
+  // from .. count + 1, exact where exact[q - from] is 1. False, with
+  // nothing filled, where the evaluator cannot do that cheaply (see
+  // MoveEvaluator::sweep); every position then has to be tried.
+  virtual bool sweep(const Placement& /*p*/, int /*from*/, std::vector<OBJ_VALUE>& /*values*/,
+                     std::vector<char>& /*exact*/) {
+    return false;
+  }
 
   void remove(int job) { remove(&job, 1); }
   void place(const Placement& p) { place(&p, 1); }
@@ -87,10 +98,23 @@ std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& pr
 // differ on; for the tests and the side-by-side check.
 std::unique_ptr<PlacementEvaluator> make_checked_evaluator(Problem& problem);
 
+// Times a solution in full and fills its values (objectives 1..9,
+// n_of_Scheduled_Jobs and, for a rescheduling run, the deviation measures).
+using FullEvaluation = std::function<void(SearchSolution&, OBJ_VALUE&)>;
+
+// How a rescheduling run evaluates: incrementally against the reference
+// (which must outlive the evaluator), or in full by `full`.
+struct RescheduledEvaluation {
+  FrozenReference reference;
+  FullEvaluation full;
+};
+
 // The evaluator of the engine for a search from start: the full one when
-// the incremental evaluation cannot reproduce it exactly.
-std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, SearchEngine engine,
-                                                             const SearchSolution& start);
+// the incremental evaluation cannot reproduce it exactly. With `freeze`,
+// the freeze-aware timing and the deviation measures of a rescheduling run.
+std::unique_ptr<PlacementEvaluator> make_placement_evaluator(
+    Problem& problem, SearchEngine engine, const SearchSolution& start,
+    const RescheduledEvaluation* freeze = nullptr);
 
 // How hard the search looks.
 struct InsertionOptions {
@@ -166,6 +190,14 @@ class InsertionSearch {
   // when equal and drawn.
   void offer(const Placement& p, PlacementEvaluator& evaluator, const Priorities& priorities,
              Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+  // The same for a placement whose values are known.
+  void judge(const Placement& p, const OBJ_VALUE& values, const Priorities& priorities,
+             Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+  // Offers every position of every allowed machine of the one-step route
+  // through the evaluator's sweep; false when a machine cannot be swept
+  // (nothing offered then).
+  bool sweep_route(const Context& c, PlacementEvaluator& evaluator, const Priorities& priorities,
+                   Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
 
   // The first position a job may take on the machine.
   int first_position(int machine) const {
@@ -188,6 +220,10 @@ class InsertionSearch {
   int64_t search_stamp_ = 0;
   std::vector<int> job_type_;  // per job: its order's setup type
   OBJ_VALUE tried_values_;
+  // The values of a machine's positions from a sweep, and of all the
+  // route's machines.
+  std::vector<OBJ_VALUE> sweep_values_, swept_;
+  std::vector<char> sweep_exact_, swept_exact_;
   Random* rng_ = nullptr;  // of the search in progress
   int ties_ = 0;           // placements as good as the chosen one so far
 };

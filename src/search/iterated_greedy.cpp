@@ -51,8 +51,15 @@ void IteratedGreedy::keep_frozen(int freeze_time) {
   insertion_.keep_frozen(freeze_time);
 }
 
-bool IteratedGreedy::movable(int job) const {
-  return !keep_frozen_ || problem_.Jobs[job].frozen_steps < 1;
+bool IteratedGreedy::movable(const SearchSolution& s, int job) const {
+  if (!keep_frozen_) return true;
+  if (problem_.Jobs[job].frozen_steps > 0) return false;
+  // A task among its machine's frozen tasks stays, and its job with it.
+  const int* a = s.assignment(job);
+  for (int l = 1, k = route_length(a[0]); l <= k; ++l) {
+    if (s.position_of(job)[l] <= problem_.Machines[a[l]].frozen_tasks) return false;
+  }
+  return true;
 }
 
 void IteratedGreedy::look_around(const Placement& p) {
@@ -251,7 +258,7 @@ void IteratedGreedy::start(const SearchSolution& solution) {
     if (order.R_feasible[0] < 1) continue;
     bool all = true;
     for (int j = order.FirstJob; j < order.FirstJob + order.NJob; ++j) {
-      if (route_length(solution.assignment(j)[0]) > 0 && movable(j)) {
+      if (route_length(solution.assignment(j)[0]) > 0 && movable(solution, j)) {
         units_.push_back(j);
       } else {
         all = false;
@@ -368,69 +375,13 @@ SearchSolution best_constructed_start(Problem& problem, const Priorities& priori
 
 namespace {
 
-// Shows the run through the user interface and asks the stop question.
-class RunObserver final : public GreedyObserver {
- public:
-  RunObserver(ProcessState& state, UserInterface& ui) : state_(state), ui_(ui) {}
-
-  bool stop() override { return stop_confirmed(state_, ui_); }
-  void iteration_started(int iteration) override {
-    state_.status.step = iteration;
-    ui_.run_progress(RunEvent::kStep, state_.status);
-  }
-  void iteration_done(int /*iteration*/, const OBJ_VALUE& current) override {
-    RunStatus& st = state_.status;
-    append(st.history, st.history_count, current);
-  }
-  void new_best(int iteration, const OBJ_VALUE& best) override {
-    RunStatus& st = state_.status;
-    append(st.improvement_list, st.improvement_count, best.n_of_Late_Jobs);
-    st.best_step = iteration;
-    st.best_values = best;
-    ui_.run_progress(RunEvent::kBest, st);
-  }
-
- private:
-  // list[count] = value, count + 1; the list grows as needed.
-  template <class T>
-  static void append(std::vector<T>& list, int& count, const T& value) {
-    const auto at = static_cast<size_t>(count);
-    if (at >= list.size()) list.resize(std::max<size_t>(2 * list.size(), at + 1));
-    list[at] = value;
-    ++count;
-  }
-
-  ProcessState& state_;
-  UserInterface& ui_;
-};
-
-void write_head(std::ostream& out, const Problem& problem, const ProcessState& state,
-                int searches) {
-  out << kIteratedGreedyMethod << ".\n"
-      << "Input file :" << problem.input_file_name << '\n'
-      << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
-      << " Jobs:" << problem.N_Job << '\n'
-      << "Iterations: " << state.run.steps << " Destroyed orders: " << state.greedy.destroyed_orders
-      << " Temperature: " << state.greedy.temperature << '\n'
-      << "Threads: " << searches << " Time budget: ";
-  if (state.greedy.seconds > 0) {
-    out << state.greedy.seconds << " (sec)\n";
-  } else {
-    out << "none\n";
-  }
-}
-
-void write_tail(std::ostream& out, int64_t seconds, int64_t evaluated,
-                const GreedyOutcome& outcome) {
-  out << '\n' << elapsed_time_text(static_cast<double>(seconds)) << '\n';
-  if (outcome.out_of_time) out << " The time budget has ended the run.\n";
-  out << '\n';
-  out << "Number of evaluated schedule: " << evaluated << '\n';
-  out << "best iteration: " << outcome.best_iteration << " iterations: " << outcome.iterations
-      << '\n';
-  out << '\n';
-  write_values_listing(out, outcome.values);
-  out << "\n\n";
+// list[count] = value, count + 1; the list grows as needed.
+template <class T>
+void append(std::vector<T>& list, int& count, const T& value) {
+  const auto at = static_cast<size_t>(count);
+  if (at >= list.size()) list.resize(std::max<size_t>(2 * list.size(), at + 1));
+  list[at] = value;
+  ++count;
 }
 
 bool fits(const SCH& schedule, const Problem& problem) {
@@ -460,21 +411,70 @@ SearchSolution greedy_start(Problem& problem, ProcessState& state, UserInterface
 
 }  // namespace
 
+bool GreedyProgress::stop() { return stop_confirmed(state_, ui_); }
+
+void GreedyProgress::iteration_started(int iteration) {
+  state_.status.step = iteration;
+  ui_.run_progress(RunEvent::kStep, state_.status);
+}
+
+void GreedyProgress::iteration_done(int /*iteration*/, const OBJ_VALUE& current) {
+  RunStatus& st = state_.status;
+  append(st.history, st.history_count, current);
+}
+
+void GreedyProgress::new_best(int iteration, const OBJ_VALUE& best) {
+  RunStatus& st = state_.status;
+  append(st.improvement_list, st.improvement_count, best.n_of_Late_Jobs);
+  st.best_step = iteration;
+  st.best_values = best;
+  ui_.run_progress(RunEvent::kBest, st);
+}
+
+int greedy_searches(const GreedyParameters& parameters, SearchEngine engine, const Problem& problem,
+                    const SearchSolution& start) {
+  // The full evaluation writes into the problem, so only the incremental
+  // one runs beside others.
+  if (engine != SearchEngine::kIncremental || !evaluates_incrementally(problem, start)) return 1;
+  return parameters.threads > 0 ? parameters.threads : hardware_threads();
+}
+
+int greedy_solutions(SearchEngine engine) {
+  // The start, the solution an iteration starts from, the best, and the
+  // evaluation's: the current one and its twin in full; incrementally the
+  // current, the working and the kept one; both when checked.
+  return engine == SearchEngine::kFull ? 5 : engine == SearchEngine::kIncremental ? 6 : 8;
+}
+
+void write_greedy_parameters(std::ostream& out, const ProcessState& state, int searches) {
+  out << "Iterations: " << state.run.steps << " Destroyed orders: " << state.greedy.destroyed_orders
+      << " Temperature: " << state.greedy.temperature << '\n'
+      << "Threads: " << searches << " Time budget: ";
+  if (state.greedy.seconds > 0) {
+    out << state.greedy.seconds << " (sec)\n";
+  } else {
+    out << "none\n";
+  }
+}
+
+void write_greedy_tail(std::ostream& out, int64_t seconds, const GreedyOutcome& outcome) {
+  out << '\n' << elapsed_time_text(static_cast<double>(seconds)) << '\n';
+  if (outcome.out_of_time) out << " The time budget has ended the run.\n";
+  out << '\n';
+  out << "Number of evaluated schedule: " << outcome.evaluated + 1 << '\n';
+  out << "best iteration: " << outcome.best_iteration << " iterations: " << outcome.iterations
+      << '\n';
+  out << '\n';
+  write_values_listing(out, outcome.values);
+}
+
 int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng) {
   const Clock& clock = rng.clock();
   const Deadline deadline = Deadline::after(clock, state.greedy.seconds);
-  // Several searches need the incremental evaluation (the full one writes
-  // into the problem), which the start decides; the memory check counts
-  // them all.
+  // The memory check counts every search the run may have.
   const int wanted = state.greedy.threads > 0 ? state.greedy.threads : hardware_threads();
-  // The run's solutions: the start, the solution an iteration starts from,
-  // the best, and the evaluation's: the current one and its twin in full;
-  // incrementally the current, the working and the kept one; both when
-  // checked.
-  const int solutions = state.engine == SearchEngine::kFull          ? 5
-                        : state.engine == SearchEngine::kIncremental ? 6
-                                                                     : 8;
-  if (!search_memory_accepted(problem, 0, wanted, state.memory_limit, ui, solutions)) {
+  if (!search_memory_accepted(problem, 0, wanted, state.memory_limit, ui,
+                              greedy_solutions(state.engine))) {
     return kRunRefused;
   }
   RunStatus& st = state.status;
@@ -499,10 +499,12 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   OBJ_VALUE start_values;
   std::ostringstream start_log;
   SearchSolution solution = greedy_start(problem, state, ui, rng, start_log, start_values);
-  const bool incremental =
-      state.engine == SearchEngine::kIncremental && evaluates_incrementally(problem, solution);
-  const int searches = incremental ? wanted : 1;
-  write_head(out, problem, state, searches);
+  const int searches = greedy_searches(state.greedy, state.engine, problem, solution);
+  out << kIteratedGreedyMethod << ".\n"
+      << "Input file :" << problem.input_file_name << '\n'
+      << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
+      << " Jobs:" << problem.N_Job << '\n';
+  write_greedy_parameters(out, state, searches);
   out << start_log.str();
   out << "\n Objective values of the initialized schedule:\n";
   write_values_listing(out, start_values);
@@ -524,12 +526,11 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   plan.searches = searches;
   plan.iterations = iterations;
   plan.deadline = deadline;
-  RunObserver observer(state, ui);
+  GreedyProgress progress(state, ui);
   const GreedyOutcome outcome =
-      run_greedy_team(make, solution, plan, state.priorities, rng, observer);
-  const int64_t seconds = clock.now_seconds() - start_time;
-
-  write_tail(out, seconds, outcome.evaluated + 1, outcome);
+      run_greedy_team(make, solution, plan, state.priorities, rng, progress);
+  write_greedy_tail(out, clock.now_seconds() - start_time, outcome);
+  out << "\n\n";
 
   publish_solution(solution, problem, state);
   finish_run_log(log, st, ui);

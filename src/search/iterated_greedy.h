@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,8 +131,8 @@ class IteratedGreedy {
   // looked at again.
   void look_around(const Placement& p);
   void note_best(GreedyObserver& observer);
-  // Whether the job may leave its place.
-  bool movable(int job) const;
+  // Whether the job may leave its place in s.
+  bool movable(const SearchSolution& s, int job) const;
 
   Problem& problem_;
   GreedyParameters parameters_;
@@ -159,6 +160,38 @@ class IteratedGreedy {
   std::vector<int> slot_;                  // per order: its index in orders_, or -1
   std::vector<std::pair<int, int>> near_;  // related orders: due-time distance, order
 };
+
+// Shows an interactive run through the user interface (each iteration, the
+// values it goes on from, every new best) and asks the stop question.
+class GreedyProgress final : public GreedyObserver {
+ public:
+  // Both must outlive the observer.
+  GreedyProgress(ProcessState& state, UserInterface& ui) : state_(state), ui_(ui) {}
+
+  bool stop() override;
+  void iteration_started(int iteration) override;
+  void iteration_done(int iteration, const OBJ_VALUE& current) override;
+  void new_best(int iteration, const OBJ_VALUE& best) override;
+
+ private:
+  ProcessState& state_;
+  UserInterface& ui_;
+};
+
+// The searches a run of the problem may have side by side: the threads the
+// parameters ask for (every hardware thread for 0), or one when the start
+// cannot be evaluated incrementally.
+int greedy_searches(const GreedyParameters& parameters, SearchEngine engine, const Problem& problem,
+                    const SearchSolution& start);
+
+// The solutions a search of the engine holds (for the memory check).
+int greedy_solutions(SearchEngine engine);
+
+// The lines of a run log that name the run's parameters.
+void write_greedy_parameters(std::ostream& out, const ProcessState& state, int searches);
+
+// The run log's tail: elapsed time, evaluations, best iteration and values.
+void write_greedy_tail(std::ostream& out, int64_t seconds, const GreedyOutcome& outcome);
 
 // The best start a run can build without searching: the best under the
 // priorities of the six constructive methods and the ATCS rule (the first

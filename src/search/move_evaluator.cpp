@@ -1045,6 +1045,143 @@ int MoveEvaluator::draw_late_job(Random& rng) const {
   return t <= impl_->late_total ? impl_->late_count.find(t) : 0;
 }
 
+bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
+                          std::vector<OBJ_VALUE>& values, std::vector<char>& exact) {
+  Impl& x = *impl_;
+  if (with_freeze_ || moved() || route_length(route) != 1) return false;
+  const int* seq = current_.sequence(m);
+  const int* steps = current_.step_at(m);
+  const TimingRecord* rec = current_.timing(m);
+  const int n = seq[0];
+  if (from < 1 || from > n + 1 || problem_.Machines[m].group != R_MG_ex[route][1]) return false;
+  for (int q = 1; q <= n; ++q) {
+    if (steps[q] != x.route_length[current_.assignment(seq[q])[0] & 31]) return false;
+  }
+  const size_t positions = static_cast<size_t>(n + 2 - from);
+  values.resize(positions);
+  exact.resize(positions);
+
+  const MachineView& machine = x.machines[static_cast<size_t>(m)];
+  const JobFacts& block = x.facts[job];
+  const int o_block = block.order;
+  const bool start_group = x.start_group[m] != 0;
+  const int64_t max_tardiness = std::max<int64_t>(0, x.tardiness.max());
+  const int64_t max_completion = x.completion_max.max();
+  for (size_t at = 0; at < positions; ++at) {
+    const int q = from + static_cast<int>(at);
+    Totals t = x.totals;
+    int setups = 0;
+    ++x.stamp;
+    x.touched_orders.clear();
+    int64_t raised_tardiness = max_tardiness;
+    int64_t raised_completion = max_completion;
+    bool is_exact = true;
+    // The order's late jobs change by d.
+    const auto late_change = [&](int o, int d) {
+      x.touch_order(o);
+      x.order_row(o)[0] += d;
+    };
+    CalendarCursor cursor;
+    TaskContext c;
+    c.cursor = &cursor;
+    TimingRecord last;
+    int last_type = 0;
+    bool have_last = q > 1;
+    if (have_last) {
+      last = rec[q - 1];
+      last_type = x.facts[seq[q - 1]].setup_type;
+    }
+    // The block: first tasks of their jobs, one after another.
+    c.size = block.size;
+    c.setup_type = block.setup_type;
+    c.cst = block.cst;
+    c.first_task = true;
+    for (int b = 0; b < count; ++b) {
+      c.prev = have_last ? &last : nullptr;
+      c.prev_setup_type = last_type;
+      TimingRecord r;
+      time_task(machine, c, r);
+      setups += r.Setup == 1;
+      const JobShare after = share_of(block, r.EndT, r.StartT);
+      ++t.scheduled;
+      t.late_jobs += after.late;
+      t.sum_tardiness += after.tardiness;
+      t.sum_abs_lateness += after.abs_lateness;
+      t.early_jobs += after.early;
+      t.sum_early += after.early_sum;
+      if (after.late) late_change(o_block, 1);
+      raised_tardiness = std::max(raised_tardiness, after.tardiness);
+      raised_completion = std::max<int64_t>(raised_completion, r.EndT);
+      last = r;
+      last_type = block.setup_type;
+      have_last = true;
+    }
+    // The tasks behind it, each the last of its job, until one ends as before.
+    for (int i = q; i <= n; ++i) {
+      const int j = seq[i];
+      const JobFacts& f = x.facts[j];
+      const int* a = current_.assignment(j);
+      const int l = steps[i];
+      c.size = f.size;
+      c.setup_type = f.setup_type;
+      c.cst = f.cst;
+      c.first_task = start_group || a[1] == m;
+      c.route_pred_end = l > 1 ? current_.timing(a[l - 1])[current_.position_of(j)[l - 1]].EndT : 0;
+      c.prev = &last;
+      c.prev_setup_type = last_type;
+      TimingRecord r;
+      time_task(machine, c, r);
+      setups += (r.Setup == 1) - (rec[i].Setup == 1);
+      if (r.EndT != rec[i].EndT || r.StartT != rec[i].StartT) {
+        int s_new = r.StartT;
+        for (int k = 1; k < l; ++k) {
+          s_new = std::min(s_new, current_.timing(a[k])[current_.position_of(j)[k]].StartT);
+        }
+        const JobShare& before = x.shares[j];
+        const JobShare after = share_of(f, r.EndT, s_new);
+        t.late_jobs += static_cast<int>(after.late) - static_cast<int>(before.late);
+        t.sum_tardiness += after.tardiness - before.tardiness;
+        t.sum_abs_lateness += after.abs_lateness - before.abs_lateness;
+        t.early_jobs += static_cast<int>(after.early) - static_cast<int>(before.early);
+        t.sum_early += after.early_sum - before.early_sum;
+        if (after.late != before.late) late_change(f.order, after.late ? 1 : -1);
+        raised_tardiness = std::max(raised_tardiness, after.tardiness);
+        raised_completion = std::max<int64_t>(raised_completion, r.EndT);
+        // A job that held a largest value and lost it: what is largest now
+        // needs the other jobs.
+        if ((after.tardiness < before.tardiness && before.tardiness == max_tardiness) ||
+            (r.EndT < x.completion[j] && x.completion[j] == max_completion)) {
+          is_exact = false;
+        }
+      }
+      last = r;
+      last_type = f.setup_type;
+      if (r.EndT == rec[i].EndT) break;
+    }
+    for (int o : x.touched_orders) {
+      const int before = x.order_late[o];
+      t.late_orders +=
+          static_cast<int>(before + x.order_row(o)[0] > 0) - static_cast<int>(before > 0);
+    }
+    t.setups += setups;
+    OBJ_VALUE& v = values[at];
+    v.n_of_Late_Orders = saturate(t.late_orders);
+    v.n_of_Late_Jobs = saturate(t.late_jobs);
+    v.sumTardiness = saturate(t.sum_tardiness);
+    v.max_Tardiness = saturate(std::max<int64_t>(0, raised_tardiness));
+    v.n_of_Setup = saturate(t.setups);
+    v.Completion_Time = t.scheduled > 0 ? static_cast<int>(raised_completion) : 0;
+    v.sumAbsLateness = saturate(t.sum_abs_lateness);
+    v.n_of_Early_Starting_Jobs = saturate(t.early_jobs);
+    v.sumEarly_Startness = saturate(t.sum_early);
+    v.n_of_Scheduled_Jobs = saturate(t.scheduled);
+    exact[at] = is_exact ? 1 : 0;
+  }
+  x.touched_orders.clear();
+  ++x.counts.evaluations;
+  return true;
+}
+
 void MoveEvaluator::evaluate_insertion(int job, int route, const int* machines,
                                        const int* positions, OBJ_VALUE& values) {
   working_.set_route(job, route);

@@ -243,11 +243,13 @@ GreedyOutcome run_greedy_team(const SearchMaker& make, SearchSolution& solution,
     }
     show();
     if (shared.error) break;
+    const int before = done_iterations;
     for (const OBJ_VALUE& v : observers[0]->results) {
       observer.iteration_done(++done_iterations, v);
     }
     done_iterations = searches[0]->iterations_done();
-    if (shared.stop) break;
+    // Stopped, or nothing left to take out (every order frozen).
+    if (shared.stop || done_iterations == before) break;
     // The exchange: every search whose solution is worse than the team's
     // best goes on from that best.
     const size_t b = best_search(searches, priorities);

@@ -35,6 +35,16 @@ void make_placement(SearchSolution& s, const Placement& p) {
   }
 }
 
+bool sweepable(const Problem& problem, const SearchSolution& s, int route, int m) {
+  if (route_length(route) != 1 || problem.Machines[m].group != R_MG_ex[route][1]) return false;
+  const int* seq = s.sequence(m);
+  const int* steps = s.step_at(m);
+  for (int q = 1; q <= seq[0]; ++q) {
+    if (steps[q] != route_length(s.assignment(seq[q])[0])) return false;
+  }
+  return true;
+}
+
 namespace {
 
 class FullEvaluator final : public PlacementEvaluator {
@@ -71,6 +81,21 @@ class FullEvaluator final : public PlacementEvaluator {
       make_placement(probe_, placements[i]);
     }
     evaluate(current_, values_);
+  }
+  // Every position tried in full, where the incremental evaluator sweeps,
+  // so that both lead a search the same way.
+  bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact) override {
+    if (evaluation_ || !sweepable(problem_, current_, p.route, p.machine[1])) return false;
+    const int n = current_.sequence(p.machine[1])[0];
+    values.resize(static_cast<size_t>(n + 2 - from));
+    exact.assign(values.size(), 1);
+    Placement at = p;
+    for (int q = from; q <= n + 1; ++q) {
+      at.position[1] = q;
+      try_placement(at, values[static_cast<size_t>(q - from)]);
+    }
+    return true;
   }
 
  private:
@@ -122,7 +147,8 @@ class IncrementalEvaluator final : public PlacementEvaluator {
   bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
              std::vector<char>& exact) override {
     if (!moves_.sweep(p.job, p.count, p.route, p.machine[1], from, values, exact)) return false;
-    tried_ += static_cast<int64_t>(values.size());
+    // The positions whose values are not exact are counted when tried.
+    tried_ += std::count(exact.begin(), exact.end(), 1);
     return true;
   }
 
@@ -178,7 +204,7 @@ class CheckedEvaluator final : public PlacementEvaluator {
   bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
              std::vector<char>& exact) override {
     if (!incremental_.sweep(p, from, values, exact)) return false;
-    tried_ += static_cast<int64_t>(values.size());
+    tried_ += std::count(exact.begin(), exact.end(), 1);
     Placement at = p;
     for (size_t i = 0; i < values.size(); ++i) {
       if (exact[i] == 0) continue;

@@ -44,6 +44,11 @@ Placement placement_of(const SearchSolution& s, int job);
 // Puts the placement's jobs, which have no route in s, in their places.
 void make_placement(SearchSolution& s, const Placement& p);
 
+// Whether a block on the one-step route may be swept along machine m of s
+// (PlacementEvaluator::sweep): m is in the route's group and every task on
+// it is the last step of its job.
+bool sweepable(const Problem& problem, const SearchSolution& s, int route, int m);
+
 // The evaluation the insertion search works through: a current solution
 // kept timed and evaluated, jobs taken out of it, placements tried on it
 // and made in it.

@@ -1054,6 +1054,7 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
   const TimingRecord* rec = current_.timing(m);
   const int n = seq[0];
   if (from < 1 || from > n + 1 || problem_.Machines[m].group != R_MG_ex[route][1]) return false;
+  // Every task on m is the last of its job: nothing else waits for them.
   for (int q = 1; q <= n; ++q) {
     if (steps[q] != x.route_length[current_.assignment(seq[q])[0] & 31]) return false;
   }

@@ -539,6 +539,37 @@ void best_known_suite(const Options& o) {
   }
 }
 
+// The one-machine goal alone: the iterated greedy on one thread,
+// --one-machine-seconds each, against the best sums known.
+void one_machine_goal_suite(const Options& o) {
+  BestKnown known(o.best_known, false);
+  const vema::Priorities priorities = o.priorities.value_or(sum_of_tardiness_only());
+  double sum_gap = 0;
+  int gaps = 0, zeros = 0, zeros_solved = 0;
+  for (const auto& instance : vema::bench::one_machine_instances()) {
+    vema::Problem problem = read_text(vema::bench::one_machine_text(instance), instance.name());
+    const GreedyResult r = run_greedy(problem, o, priorities, static_cast<uint64_t>(o.first_seed),
+                                      1, o.one_machine_seconds, false);
+    const int best = known.offer(instance.name(), r.values.sumTardiness);
+    if (best == 0) {
+      ++zeros;
+      zeros_solved += r.values.sumTardiness == 0 ? 1 : 0;
+    } else if (best > 0) {
+      sum_gap += relative_gap(r.values.sumTardiness, best);
+      ++gaps;
+    }
+    if (o.verbose) {
+      std::printf("%-22s %d (best known %d, %.2f%%), %lld iterations\n", instance.name().c_str(),
+                  r.values.sumTardiness, best, 100 * relative_gap(r.values.sumTardiness, best),
+                  static_cast<long long>(r.iterations));
+    }
+  }
+  std::printf(
+      "one-machine goal: mean gap %.2f%% at %g s over %d problems; %d of %d with a best known of 0 "
+      "solved\n",
+      gaps > 0 ? 100 * sum_gap / gaps : 0.0, o.one_machine_seconds, gaps, zeros_solved, zeros);
+}
+
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -664,5 +695,6 @@ int main(int argc, char** argv) {
   if (all || o.suite == "multi-stage") run_suite(multi_stage_suite(o), o);
   if (all || o.suite == "tiny") tiny_suite(o);
   if (o.suite == "best-known") best_known_suite(o);
+  if (o.suite == "one-machine-goal") one_machine_goal_suite(o);
   return 0;
 }

@@ -326,9 +326,10 @@ void apply_budget_options(ProcessState& state, TerminalUi& ui, const BudgetOptio
   if (greedy) state.greedy.threads = options.threads.value_or(0);
   if (!options.seconds) return;
   // What is left after loading, less a share for publishing and writing
-  // the results.
+  // the results, which take about as long as loading did.
   const double total = *options.seconds;
-  const double left = std::max(0.001, total - used - std::min(0.5, 0.02 * total + 0.01));
+  const double writing = std::min(0.5 * total, used + 0.02 * total + 0.01);
+  const double left = std::max(0.001, total - used - writing);
   if (greedy) {
     state.greedy.seconds = left;
   } else {

@@ -305,13 +305,19 @@ bool IteratedGreedy::advance(int iterations, const Priorities& priorities, Rando
       ev.remove(removed_.data(), o.NJob);
     }
     for (int i = 0; i < d; ++i) {
+      if (i > 0 && observer.stop()) {
+        // Ended before every order is back: the iteration is undone.
+        ev.reset(incumbent_);
+        observer.iteration_done(it, ev.current_values());
+        return false;
+      }
       const ORDER& o = problem_.Orders[orders_[static_cast<size_t>(i)]];
       Placement p;
       insertion_.best(o.FirstJob, o.NJob, ev, priorities, &rng, nullptr, p, found_values_);
       ev.place(p);
       look_around(p);
     }
-    const bool stopped = local_search(priorities, rng, observer);
+    const bool stopped = observer.stop() || local_search(priorities, rng, observer);
 
     // The run's best, then whether the search goes on from the result.
     const OBJ_VALUE& result = ev.current_values();

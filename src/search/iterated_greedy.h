@@ -32,8 +32,10 @@ inline constexpr const char* kIteratedGreedyMethod = "Iterated greedy with inser
 class GreedyObserver {
  public:
   virtual ~GreedyObserver() = default;
-  // Asked before every iteration and between two moves of the local search,
-  // with every job placed: true ends the search there.
+  // Asked before every iteration, between putting back two of the orders
+  // it took out (true then undoes the iteration), when they are all back
+  // and between two moves of the local search: true ends the search there,
+  // with every job placed.
   virtual bool stop() { return false; }
   virtual void iteration_started(int /*iteration*/) {}
   // The values of the solution the search goes on from after the iteration.

@@ -249,6 +249,14 @@ struct MoveEvaluator::MoveResult {
   }
 };
 
+// What the sweep of a machine needs of the task at a position.
+struct SweepTask {
+  int job = 0;
+  bool first_task = false;
+  int route_pred_end = 0;
+  int other_start = 0;  // the least start of the job's other steps
+};
+
 struct MoveEvaluator::Impl {
   int J = 0, M = 0, O = 0;
   std::vector<JobFacts> facts;
@@ -306,6 +314,7 @@ struct MoveEvaluator::Impl {
   std::vector<uint64_t> new_hashes;  // per machine, for the machines changed
   bool hash_valid = false;
   uint64_t working_hash = 0;
+  std::vector<SweepTask> sweep_tasks;  // per position of the machine swept
 
   void enqueue(int m, int p) {
     pending[static_cast<size_t>(m)].push_back(p);
@@ -1055,8 +1064,24 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
   const int n = seq[0];
   if (from < 1 || from > n + 1 || problem_.Machines[m].group != R_MG_ex[route][1]) return false;
   // Every task on m is the last of its job: nothing else waits for them.
+  // What the tasks behind a block need, per position.
+  std::vector<SweepTask>& tail = x.sweep_tasks;
+  tail.resize(static_cast<size_t>(n) + 1);
   for (int q = 1; q <= n; ++q) {
-    if (steps[q] != x.route_length[current_.assignment(seq[q])[0] & 31]) return false;
+    const int j = seq[q];
+    const int* a = current_.assignment(j);
+    const int l = steps[q];
+    if (l != x.route_length[a[0] & 31]) return false;
+    SweepTask& task = tail[static_cast<size_t>(q)];
+    task.job = j;
+    task.first_task = x.start_group[m] != 0 || a[1] == m;
+    task.route_pred_end = 0;
+    task.other_start = INT_MAX;
+    const int* pos = current_.position_of(j);
+    for (int k = 1; k < l; ++k) {
+      task.other_start = std::min(task.other_start, current_.timing(a[k])[pos[k]].StartT);
+    }
+    if (l > 1) task.route_pred_end = current_.timing(a[l - 1])[pos[l - 1]].EndT;
   }
   const size_t positions = static_cast<size_t>(n + 2 - from);
   values.resize(positions);
@@ -1065,9 +1090,14 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
   const MachineView& machine = x.machines[static_cast<size_t>(m)];
   const JobFacts& block = x.facts[job];
   const int o_block = block.order;
-  const bool start_group = x.start_group[m] != 0;
   const int64_t max_tardiness = std::max<int64_t>(0, x.tardiness.max());
   const int64_t max_completion = x.completion_max.max();
+  // A task that started as its machine fell free, after the same
+  // predecessor, starts as much later as that now ends later, as long as
+  // the machine's one interval (or none) still holds it.
+  const int64_t interval_end = machine.n_cal == 0   ? INT64_MAX
+                               : machine.n_cal == 1 ? machine.calendar[1].ET
+                                                    : INT64_MIN;
   for (size_t at = 0; at < positions; ++at) {
     const int q = from + static_cast<int>(at);
     Totals t = x.totals;
@@ -1119,27 +1149,30 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
     }
     // The tasks behind it, each the last of its job, until one ends as before.
     for (int i = q; i <= n; ++i) {
-      const int j = seq[i];
+      const SweepTask& task = tail[static_cast<size_t>(i)];
+      const int j = task.job;
       const JobFacts& f = x.facts[j];
-      const int* a = current_.assignment(j);
-      const int l = steps[i];
-      c.size = f.size;
-      c.setup_type = f.setup_type;
-      c.cst = f.cst;
-      c.first_task = start_group || a[1] == m;
-      c.route_pred_end = l > 1 ? current_.timing(a[l - 1])[current_.position_of(j)[l - 1]].EndT : 0;
-      c.prev = &last;
-      c.prev_setup_type = last_type;
+      const TimingRecord& old = rec[i];
       TimingRecord r;
-      time_task(machine, c, r);
-      setups += (r.Setup == 1) - (rec[i].Setup == 1);
-      if (r.EndT != rec[i].EndT || r.StartT != rec[i].StartT) {
-        int s_new = r.StartT;
-        for (int k = 1; k < l; ++k) {
-          s_new = std::min(s_new, current_.timing(a[k])[current_.position_of(j)[k]].StartT);
-        }
+      const int64_t delay = i > q ? static_cast<int64_t>(last.EndT) - rec[i - 1].EndT : -1;
+      if (delay > 0 && old.StartT == rec[i - 1].EndT && old.EndT + delay <= interval_end) {
+        r = old;
+        r.StartT = saturate(old.StartT + delay);
+        r.EndT = saturate(old.EndT + delay);
+      } else {
+        c.size = f.size;
+        c.setup_type = f.setup_type;
+        c.cst = f.cst;
+        c.first_task = task.first_task;
+        c.route_pred_end = task.route_pred_end;
+        c.prev = &last;
+        c.prev_setup_type = last_type;
+        time_task(machine, c, r);
+        setups += (r.Setup == 1) - (old.Setup == 1);
+      }
+      if (r.EndT != old.EndT || r.StartT != old.StartT) {
         const JobShare& before = x.shares[j];
-        const JobShare after = share_of(f, r.EndT, s_new);
+        const JobShare after = share_of(f, r.EndT, std::min(task.other_start, r.StartT));
         t.late_jobs += static_cast<int>(after.late) - static_cast<int>(before.late);
         t.sum_tardiness += after.tardiness - before.tardiness;
         t.sum_abs_lateness += after.abs_lateness - before.abs_lateness;
@@ -1157,7 +1190,7 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       }
       last = r;
       last_type = f.setup_type;
-      if (r.EndT == rec[i].EndT) break;
+      if (r.EndT == old.EndT) break;
     }
     for (int o : x.touched_orders) {
       const int before = x.order_late[o];

@@ -255,6 +255,9 @@ struct SweepTask {
   bool first_task = false;
   int route_pred_end = 0;
   int other_start = 0;  // the least start of the job's other steps
+  // The end of the availability interval that holds the task (the largest
+  // value without a calendar, the least when no interval holds it).
+  int64_t interval_end = 0;
 };
 
 struct MoveEvaluator::Impl {
@@ -1065,8 +1068,10 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
   if (from < 1 || from > n + 1 || problem_.Machines[m].group != R_MG_ex[route][1]) return false;
   // Every task on m is the last of its job: nothing else waits for them.
   // What the tasks behind a block need, per position.
+  const MachineView& machine = x.machines[static_cast<size_t>(m)];
   std::vector<SweepTask>& tail = x.sweep_tasks;
   tail.resize(static_cast<size_t>(n) + 1);
+  int interval = 1;  // the tasks are in time order, and so are the intervals
   for (int q = 1; q <= n; ++q) {
     const int j = seq[q];
     const int* a = current_.assignment(j);
@@ -1082,22 +1087,22 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       task.other_start = std::min(task.other_start, current_.timing(a[k])[pos[k]].StartT);
     }
     if (l > 1) task.route_pred_end = current_.timing(a[l - 1])[pos[l - 1]].EndT;
+    task.interval_end = machine.n_cal == 0 ? INT64_MAX : INT64_MIN;
+    if (machine.n_cal > 0) {
+      while (interval <= machine.n_cal && machine.calendar[interval].ET < rec[q].EndT) ++interval;
+      if (interval <= machine.n_cal && machine.calendar[interval].ST <= rec[q].StartT) {
+        task.interval_end = machine.calendar[interval].ET;
+      }
+    }
   }
   const size_t positions = static_cast<size_t>(n + 2 - from);
   values.resize(positions);
   exact.resize(positions);
 
-  const MachineView& machine = x.machines[static_cast<size_t>(m)];
   const JobFacts& block = x.facts[job];
   const int o_block = block.order;
   const int64_t max_tardiness = std::max<int64_t>(0, x.tardiness.max());
   const int64_t max_completion = x.completion_max.max();
-  // A task that started as its machine fell free, after the same
-  // predecessor, starts as much later as that now ends later, as long as
-  // the machine's one interval (or none) still holds it.
-  const int64_t interval_end = machine.n_cal == 0   ? INT64_MAX
-                               : machine.n_cal == 1 ? machine.calendar[1].ET
-                                                    : INT64_MIN;
   for (size_t at = 0; at < positions; ++at) {
     const int q = from + static_cast<int>(at);
     Totals t = x.totals;
@@ -1155,7 +1160,12 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       const TimingRecord& old = rec[i];
       TimingRecord r;
       const int64_t delay = i > q ? static_cast<int64_t>(last.EndT) - rec[i - 1].EndT : -1;
-      if (delay > 0 && old.StartT == rec[i - 1].EndT && old.EndT + delay <= interval_end) {
+      // A task that started as its machine fell free, after the same
+      // predecessor, starts as much later as that now ends later, as long
+      // as the interval that held it still does (a calendar's intervals
+      // are ascending and apart, so none before it can take the task).
+      if (delay > 0 && old.StartT == rec[i - 1].EndT && old.EndT + delay <= task.interval_end &&
+          old.StartT + delay < task.interval_end) {
         r = old;
         r.StartT = saturate(old.StartT + delay);
         r.EndT = saturate(old.EndT + delay);

@@ -1,23 +1,34 @@
 // Quality of the iterated greedy run against the default tabu search run
-// at equal processor time, on problems the generator makes:
+// at equal time, on three kinds of problems:
 //
-//   one-machine  single-machine problems with setups and tight due dates
-//                ("Spec: one machine" with one machine and one job per order)
-//   tiny         problems small enough for the enumeration, whose optimum
-//                the iterated greedy should reach
-//   default      problems of the generator's default size ("Basic Method")
+//   default      the generator's "Basic Method" with its default parameters
+//                (about 4,000 jobs on 115 machines), seeds 1..10, under the
+//                default priorities
+//   one-machine  32 single-machine problems with sequence-dependent setups
+//                and due dates of the published kind (one_machine_instances.h),
+//                sum of tardiness only, against the best sums known
+//   multi-stage  60 to 100 jobs on two machines per group, routes of up to
+//                four stages, setups, release and due times and no calendar
+//                gaps, seeds 1..10, sum of tardiness only
+//   tiny         problems small enough for the enumeration, whose optimum the
+//                iterated greedy should reach
 //
-// For every problem and seed the default tabu run (2000 steps, 100 loops,
-// tabu list of 150, from the random start of that seed) is run first and its
-// processor time taken as the budget of the iterated greedy, which starts
-// from the same random start. Times are the thread's processor time, so
-// other work on the machine does not distort the comparison. The
-// enumeration of the tiny problems runs without a budget.
+// For every problem: the best constructed start alone (the six methods and
+// ATCS), the default tabu run (2000 steps, 100 loops, tabu list of 150, from
+// the random start of the seed) whose processor time T is the budget of the
+// others, the iterated greedy on one thread with T of processor time (and
+// when it first reached the tabu run's values), and the iterated greedy
+// with one and with N threads, each with T of wall time (their iterations
+// per wall second compared). Budgets include building the start. Times are
+// the calling thread's processor time where one thread runs; the machine's
+// load shows in the wall-time comparison only.
 //
-// Usage: vema_quality [--suite one-machine|tiny|default|all] [--seeds N]
-//          [--first-seed S] [--budget F] [--destroy D] [--temperature T]
-//          [--candidates K] [--beam B] [--exhaustive E] [--priorities a,b,c,d,e,f]
-//   --budget F    the iterated greedy gets F times the tabu run's time (1)
+// Usage: vema_quality [--suite default|one-machine|multi-stage|tiny|all]
+//          [--seeds N] [--first-seed S] [--threads N] [--budget F]
+//          [--one-machine-seconds S] [--best-known FILE [--update-best-known 1]]
+//          [--destroy D] [--temperature T] [--window W] [--candidates K]
+//          [--beam B] [--exhaustive E] [--priorities a,b,c,d,e,f] [--verbose 1]
+//   --budget F    the iterated greedy runs get F times the tabu run's time (1)
 #include <time.h>
 
 #include <cmath>
@@ -26,8 +37,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -35,9 +49,12 @@
 
 #include "bench_support.h"
 #include "generator/generator.h"
+#include "one_machine_instances.h"
 #include "problem/input_reader.h"
 #include "search/enumeration.h"
+#include "search/greedy_team.h"
 #include "search/iterated_greedy.h"
+#include "search/move_evaluator.h"
 #include "search/process_state.h"
 #include "search/tabu_search.h"
 
@@ -45,36 +62,50 @@ namespace {
 
 using vema::bench::FixedClock;
 using vema::bench::QuietUi;
+using vema::bench::thread_cpu_seconds;
 
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+// The calling thread's processor time as the clock budgets are measured on
+// (for runs of one search on the calling thread).
+class CpuClock : public vema::Clock {
+ public:
+  int64_t now_seconds() const override { return 1700000000; }
+  std::string time_of_day() const override { return "00:00:00"; }
+  double steady_seconds() const override { return thread_cpu_seconds(); }
+};
+
+// Wall time for the runs of several threads; the calendar stands still.
+class WallClock : public vema::Clock {
+ public:
+  int64_t now_seconds() const override { return 1700000000; }
+  std::string time_of_day() const override { return "00:00:00"; }
+  double steady_seconds() const override { return system_.steady_seconds(); }
+
+ private:
+  vema::SystemClock system_;
+};
 
 struct Options {
   std::string suite = "all";
   int seeds = 10;
   int first_seed = 1;
+  int threads = vema::hardware_threads();
   double budget = 1.0;
+  double one_machine_seconds = 2.0;
   vema::GreedyParameters greedy;
   vema::InsertionOptions insertion;
-  vema::Priorities priorities;
+  std::optional<vema::Priorities> priorities;
   bool verbose = false;
-  // Best sums of tardiness known per problem, read and updated when given.
+  // Best sums of tardiness known per one-machine problem.
   std::string best_known;
+  bool update_best_known = false;
+  // Only the processor-time runs (no wall-time comparison of threads).
+  bool quick = false;
 };
 
-std::string priorities_key(const vema::Priorities& p) {
-  std::string key;
-  for (int k = 1; k <= 6; ++k) key += (k > 1 ? "," : "") + std::to_string(p.objective[k]);
-  return key;
-}
-
-// "suite seed priorities sumT" lines.
+// "name sumT" lines.
 class BestKnown {
  public:
-  explicit BestKnown(std::string path) : path_(std::move(path)) {
+  BestKnown(std::string path, bool update) : path_(std::move(path)), update_(update) {
     if (path_.empty()) return;
     std::ifstream in(path_);
     std::string key;
@@ -82,37 +113,40 @@ class BestKnown {
     while (in >> key >> value) values_[key] = value;
   }
   ~BestKnown() {
-    if (path_.empty()) return;
+    if (path_.empty() || !update_) return;
     std::ofstream out(path_);
     for (const auto& [key, value] : values_) out << key << ' ' << value << '\n';
   }
   BestKnown(const BestKnown&) = delete;
   BestKnown& operator=(const BestKnown&) = delete;
-  bool enabled() const { return !path_.empty(); }
-  // Records a sum found; returns the best known.
+  // Records a sum found; returns the best known (-1 when none is known and
+  // the file is not updated).
   int offer(const std::string& key, int value) {
-    auto [it, inserted] = values_.emplace(key, value);
-    if (!inserted) it->second = std::min(it->second, value);
+    auto it = values_.find(key);
+    if (!update_) return it == values_.end() ? -1 : std::min(it->second, value);
+    if (it == values_.end()) return values_[key] = value;
+    it->second = std::min(it->second, value);
     return it->second;
   }
 
  private:
   std::string path_;
+  bool update_;
   std::map<std::string, int> values_;
 };
 
 void print_six(const char* name, const vema::OBJ_VALUE& v) {
   std::printf(
-      "       %-5s late orders %d, late jobs %d, sumT %d, maxT %d, setups %d, completion %d\n",
+      "       %-6s late orders %d, late jobs %d, sumT %d, maxT %d, setups %d, completion %d\n",
       name, v.n_of_Late_Orders, v.n_of_Late_Jobs, v.sumTardiness, v.max_Tardiness, v.n_of_Setup,
       v.Completion_Time);
 }
 
-vema::Problem read_generated(const vema::GeneratedProblem& generated, const std::string& name) {
-  std::istringstream in(vema::input_file_text(generated));
+vema::Problem read_text(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
   vema::Problem problem;
   if (!vema::read_input(in, problem)) {
-    std::cerr << name << ": the generated problem does not read\n";
+    std::cerr << name << ": the problem does not read\n";
     std::exit(2);
   }
   problem.first_run = true;
@@ -125,31 +159,27 @@ vema::Problem generate(const vema::GeneratorParameters& parameters, vema::Genera
   FixedClock clock;
   vema::Random rng(clock);
   rng.set_fixed_seed(seed);
-  return read_generated(vema::generate_problem(parameters, method, rng), name);
+  return read_text(vema::input_file_text(vema::generate_problem(parameters, method, rng)), name);
 }
 
-// One machine, one job per order, a setup type for every few jobs and due
-// dates so tight that most schedules have late jobs.
-vema::GeneratorParameters one_machine_parameters() {
+// Two machines per group, two orders of about four jobs per execution type,
+// one availability interval as long as any schedule, setups as long as the
+// processing or longer, release times and tight due times.
+vema::GeneratorParameters multi_stage_parameters() {
   vema::GeneratorParameters p;
-  p.setup_types = 20;
-  p.setup_average = 20;
-  p.setup_deviation = 100;
-  p.machines_average = 1;
-  p.speed_average = 1;
-  p.speed_deviation = 0;
+  p.machines_average = 2;
+  p.machines_deviation = 0;
   p.calendar_count = 1;
   p.first_start_limit = 1;
-  p.availability_average = 10000;
+  p.availability_average = 30000;
   p.availability_deviation = 0;
-  p.orders_average = 50;
-  p.jobs_average = 1;
-  p.jobs_deviation = 0;
-  p.size_average = 20;
-  p.size_deviation = 100;
-  p.start_limit_average = 0;
-  p.window_average = 600;
-  p.window_deviation = 100;
+  p.orders_average = 2;
+  p.orders_deviation = 50;
+  p.jobs_average = 4;
+  p.jobs_deviation = 50;
+  p.start_limit_average = 300;
+  p.window_average = 300;
+  p.window_deviation = 80;
   p.machine_requirements = 1;
   return p;
 }
@@ -172,67 +202,116 @@ vema::GeneratorParameters tiny_parameters(bool one_stage) {
   return p;
 }
 
-// Runs the default tabu search from the random start of `seed`: its values
-// and its processor time.
+vema::Priorities sum_of_tardiness_only() {
+  vema::Priorities p;
+  p.objective = {0, 0, 0, 10, 0, 0, 0, 0, 0, 0};
+  return p;
+}
+
+struct Suite {
+  std::string name;
+  vema::Priorities priorities;
+  std::vector<std::string> names;  // per problem
+  std::vector<uint64_t> seeds;     // per problem: the seed of its runs
+  std::function<vema::Problem(size_t)> make;
+};
+
+// The default tabu run from the random start of `seed`: its values and its
+// processor time.
 struct TabuResult {
   vema::OBJ_VALUE values;
   double seconds = 0;
 };
 
-TabuResult run_tabu(vema::Problem problem, const Options& o, uint64_t seed) {
+TabuResult run_tabu(vema::Problem problem, const vema::Priorities& priorities, uint64_t seed) {
   FixedClock clock;
   vema::Random rng(clock);
   rng.set_fixed_seed(seed);
   vema::ProcessState state;
-  state.priorities = o.priorities;
+  state.priorities = priorities;
   state.log_file = vema::bench::temp_log_path("vema_quality_tabu");
   QuietUi ui;
-  const double t0 = cpu_seconds();
+  const double t0 = thread_cpu_seconds();
   vema::run_tabu_search(problem, state, ui, rng);
   TabuResult r;
-  r.seconds = cpu_seconds() - t0;
+  r.seconds = thread_cpu_seconds() - t0;
   r.values = state.current_values;
   std::filesystem::remove(state.log_file);
   return r;
 }
 
-// The random start every first run of `seed` begins with.
-vema::SearchSolution random_start(const vema::Problem& problem, vema::Random& rng) {
-  vema::SearchSolution s(problem.N_Order, problem.N_Job, problem.N_Machine);
-  s.fill_random(problem, rng);
-  return s;
-}
-
-class BudgetObserver : public vema::GreedyObserver {
+// Notes when the best first reaches a target, and when late jobs first
+// reach 0, on the calling thread's processor time.
+class Watch : public vema::GreedyObserver {
  public:
-  explicit BudgetObserver(double seconds) : end_(cpu_seconds() + seconds) {}
-  bool stop() override { return cpu_seconds() >= end_; }
+  Watch(double t0, const vema::OBJ_VALUE* target, const vema::Priorities& priorities)
+      : t0_(t0), target_(target), priorities_(priorities) {}
+  void new_best(int, const vema::OBJ_VALUE& best) override {
+    const double t = thread_cpu_seconds() - t0_;
+    if (reached < 0 && target_ != nullptr && vema::not_worse_than(best, *target_, priorities_)) {
+      reached = t;
+    }
+    if (no_late_jobs < 0 && best.n_of_Late_Jobs == 0) no_late_jobs = t;
+  }
+  double reached = -1;
+  double no_late_jobs = -1;
 
  private:
-  double end_;
+  double t0_;
+  const vema::OBJ_VALUE* target_;
+  const vema::Priorities& priorities_;
 };
 
 struct GreedyResult {
   vema::OBJ_VALUE values;
-  double seconds = 0;
-  int iterations = 0;
+  vema::OBJ_VALUE start;
+  std::string start_name;
+  double start_seconds = 0;   // processor time of the start
+  double search_seconds = 0;  // of the searches after the start, on the run's clock
+  int64_t iterations = 0;     // of all searches
+  double reached = -1;        // when the target was first reached (one thread)
+  double no_late_jobs = -1;   // when late jobs first were 0 (one thread)
 };
 
-GreedyResult run_greedy(vema::Problem& problem, const Options& o, uint64_t seed, double budget,
-                        int iterations = 9999) {
-  FixedClock clock;
+// The iterated greedy as the run does it: the best constructed start, then
+// the searches, within `budget` seconds (start included) of the calling
+// thread's processor time (one thread only) or of wall time.
+GreedyResult run_greedy(vema::Problem& problem, const Options& o,
+                        const vema::Priorities& priorities, uint64_t seed, int threads,
+                        double budget, bool wall_time, const vema::OBJ_VALUE* target = nullptr) {
+  CpuClock cpu;
+  WallClock wall;
+  const vema::Clock& clock = wall_time ? static_cast<const vema::Clock&>(wall) : cpu;
   vema::Random rng(clock);
   rng.set_fixed_seed(seed);
   rng.seed_from_clock();
-  vema::SearchSolution s = random_start(problem, rng);
-  const double t0 = cpu_seconds();
-  vema::IteratedGreedy search(problem, o.greedy, nullptr, o.insertion);
-  BudgetObserver observer(budget);
-  const vema::GreedyOutcome outcome = search.run(s, iterations, o.priorities, rng, observer);
+  const double t0 = clock.steady_seconds();
+  const double cpu0 = thread_cpu_seconds();
+  const vema::Deadline deadline = vema::Deadline::after(clock, budget);
   GreedyResult r;
-  r.seconds = cpu_seconds() - t0;
+  vema::SearchSolution s =
+      vema::best_constructed_start(problem, priorities, rng, r.start, r.start_name);
+  r.start_seconds = thread_cpu_seconds() - cpu0;
+  const double search_start = clock.steady_seconds();
+  const bool incremental = vema::evaluates_incrementally(problem, s);
+  vema::TeamPlan plan;
+  plan.searches = incremental ? threads : 1;
+  plan.iterations = 1 << 30;
+  plan.deadline = deadline;
+  const vema::SearchMaker make = [&](int) {
+    return std::make_unique<vema::IteratedGreedy>(
+        problem, o.greedy,
+        vema::make_placement_evaluator(problem, vema::SearchEngine::kIncremental, s), o.insertion);
+  };
+  Watch watch(cpu0, target, priorities);
+  if (target != nullptr) watch.new_best(0, r.start);
+  const vema::GreedyOutcome outcome = vema::run_greedy_team(make, s, plan, priorities, rng, watch);
+  r.search_seconds = clock.steady_seconds() - search_start;
+  (void)t0;
   r.values = outcome.values;
-  r.iterations = outcome.iterations;
+  r.iterations = outcome.all_iterations;
+  r.reached = watch.reached;
+  r.no_late_jobs = watch.no_late_jobs;
   return r;
 }
 
@@ -241,92 +320,112 @@ double relative_gap(int value, int reference) {
   return static_cast<double>(value - reference) / std::max(reference, 1);
 }
 
-void compare_with_tabu(const std::string& suite, const Options& o,
-                       vema::Problem (*make)(uint64_t)) {
-  std::printf("%s: iterated greedy against the default tabu run at equal processor time\n",
-              suite.c_str());
-  std::printf("%6s %8s %8s %8s %10s %10s %9s %10s %6s\n", "seed", "jobs", "tabu s", "ig s",
-              "tabu sumT", "ig sumT", "sumT gap", "weighted", "iters");
-  int better = 0;
-  double sum_gap = 0;
-  double sum_weighted = 0;
-  BestKnown known(o.best_known);
-  double sum_known_gap = 0;
-  int known_count = 0;
-  int zeros = 0;
-  int zeros_solved = 0;
-  for (int i = 0; i < o.seeds; ++i) {
-    const uint64_t seed = static_cast<uint64_t>(o.first_seed + i);
-    vema::Problem problem = make(seed);
-    const TabuResult tabu = run_tabu(problem, o, seed);
-    const GreedyResult ig = run_greedy(problem, o, seed, tabu.seconds * o.budget);
-    const double gap = relative_gap(ig.values.sumTardiness, tabu.values.sumTardiness);
-    // Positive when the iterated greedy's schedule is the better one.
-    const double weighted = vema::weighted_difference(ig.values, tabu.values, o.priorities);
-    better += weighted > 0 ? 1 : 0;
-    sum_gap += gap;
-    sum_weighted += weighted;
-    std::printf("%6llu %8d %8.2f %8.2f %10d %10d %8.1f%% %10.1f %6d\n",
-                static_cast<unsigned long long>(seed), problem.N_Job, tabu.seconds, ig.seconds,
-                tabu.values.sumTardiness, ig.values.sumTardiness, 100 * gap, weighted,
-                ig.iterations);
-    if (o.verbose) {
-      print_six("tabu", tabu.values);
-      print_six("ig", ig.values);
+// Positive when a is the better one.
+double compare(const vema::OBJ_VALUE& a, const vema::OBJ_VALUE& b, const vema::Priorities& p) {
+  return vema::weighted_difference(a, b, p);
+}
+
+void run_suite(const Suite& suite, const Options& o) {
+  const vema::Priorities priorities = o.priorities.value_or(suite.priorities);
+  const bool one_machine = suite.name == "one-machine";
+  const int count = static_cast<int>(suite.names.size());
+  std::printf(
+      "%s: sums of tardiness of the start alone, the default tabu run (T s of processor time), "
+      "the iterated greedy on 1 thread (T s processor time), and on 1 and on %d threads (T s wall "
+      "time each); when the 1-thread run first reached the tabu run's values (of T), and the "
+      "iterations per wall second on 1 and %d threads\n",
+      suite.name.c_str(), o.threads, o.threads);
+  std::printf("%-22s %6s %7s %10s %10s %10s %10s %10s %8s %8s %8s\n", "problem", "jobs", "T s",
+              "start", "tabu", "ig-1", "ig-1 wall", "ig-N wall", "reach/T", "it-1/s", "it-N/s");
+  BestKnown known(o.best_known, o.update_best_known);
+  int ig_beats_tabu = 0, reached_quarter = 0, n_not_worse = 0;
+  double sum_iteration_ratio = 0;
+  double sum_gap_tabu_time = 0, sum_gap_goal = 0, sum_gap_tabu = 0;
+  int gaps = 0, zeros = 0, zeros_solved = 0;
+  for (int i = 0; i < count; ++i) {
+    const uint64_t seed = suite.seeds[static_cast<size_t>(i)];
+    vema::Problem problem = suite.make(static_cast<size_t>(i));
+    const TabuResult tabu = run_tabu(problem, priorities, seed);
+    const double budget = tabu.seconds * o.budget;
+    const GreedyResult ig1 =
+        run_greedy(problem, o, priorities, seed, 1, budget, false, &tabu.values);
+    // The same wall time on one and on N threads, one after the other.
+    GreedyResult ig1w, ign;
+    if (!o.quick) {
+      ig1w = run_greedy(problem, o, priorities, seed, 1, budget, true);
+      ign = run_greedy(problem, o, priorities, seed, o.threads, budget, true);
     }
-    if (known.enabled()) {
-      const std::string key =
-          suite + "/" + std::to_string(seed) + "/" + priorities_key(o.priorities);
+    const bool beats = compare(ig1.values, tabu.values, priorities) > 0;
+    ig_beats_tabu += beats ? 1 : 0;
+    const bool quarter = ig1.reached >= 0 && ig1.reached <= tabu.seconds / 4;
+    reached_quarter += quarter ? 1 : 0;
+    n_not_worse += compare(ign.values, ig1w.values, priorities) >= 0 ? 1 : 0;
+    const double rate1 = static_cast<double>(ig1w.iterations) / std::max(ig1w.search_seconds, 1e-9);
+    const double rate_n = static_cast<double>(ign.iterations) / std::max(ign.search_seconds, 1e-9);
+    sum_iteration_ratio += rate_n / std::max(rate1, 1e-9);
+    std::printf("%-22s %6d %7.2f %10d %10d %10d %10d %10d %8.2f %8.1f %8.1f\n",
+                suite.names[static_cast<size_t>(i)].c_str(), problem.N_Job, tabu.seconds,
+                ig1.start.sumTardiness, tabu.values.sumTardiness, ig1.values.sumTardiness,
+                ig1w.values.sumTardiness, ign.values.sumTardiness,
+                ig1.reached >= 0 ? ig1.reached / tabu.seconds : -1.0, rate1, rate_n);
+    if (o.verbose) {
+      std::printf("       start: %s (%.3f s)\n", ig1.start_name.c_str(), ig1.start_seconds);
+      print_six("start", ig1.start);
+      print_six("tabu", tabu.values);
+      print_six("ig-1", ig1.values);
+      print_six("ig-1 w", ig1w.values);
+      print_six("ig-N w", ign.values);
+    }
+    if (one_machine) {
+      const std::string& key = suite.names[static_cast<size_t>(i)];
+      const GreedyResult goal =
+          run_greedy(problem, o, priorities, seed, 1, o.one_machine_seconds, false);
       known.offer(key, tabu.values.sumTardiness);
-      const int best = known.offer(key, ig.values.sumTardiness);
-      if (best == 0) {
-        ++zeros;
-        zeros_solved += ig.values.sumTardiness == 0 ? 1 : 0;
-      } else {
-        ++known_count;
-        sum_known_gap += relative_gap(ig.values.sumTardiness, best);
+      known.offer(key, ig1.values.sumTardiness);
+      if (!o.quick) {
+        known.offer(key, ig1w.values.sumTardiness);
+        known.offer(key, ign.values.sumTardiness);
       }
-      std::printf("       best known sumT %d, iterated greedy %.2f%% above\n", best,
-                  100 * relative_gap(ig.values.sumTardiness, best));
+      const int best = known.offer(key, goal.values.sumTardiness);
+      if (best == 0) {
+        // No relative gap to a sum of 0: solved or not.
+        ++zeros;
+        zeros_solved += goal.values.sumTardiness == 0 ? 1 : 0;
+        std::printf("       best known 0; tabu %d, iterated greedy %d at T, %d at %g s\n",
+                    tabu.values.sumTardiness, ig1.values.sumTardiness, goal.values.sumTardiness,
+                    o.one_machine_seconds);
+      } else if (best > 0) {
+        const double at_t = relative_gap(ig1.values.sumTardiness, best);
+        const double at_goal = relative_gap(goal.values.sumTardiness, best);
+        const double tabu_gap = relative_gap(tabu.values.sumTardiness, best);
+        sum_gap_tabu += tabu_gap;
+        sum_gap_tabu_time += at_t;
+        sum_gap_goal += at_goal;
+        ++gaps;
+        std::printf(
+            "       best known %d; tabu %.2f%%, iterated greedy %.2f%% at T, %.2f%% at %g s (%d)\n",
+            best, 100 * tabu_gap, 100 * at_t, 100 * at_goal, o.one_machine_seconds,
+            goal.values.sumTardiness);
+      }
     }
     std::fflush(stdout);
   }
-  if (known.enabled()) {
-    std::printf(
-        "%s: iterated greedy %.2f%% above the best known sumT on average over %d problems; "
-        "%d of %d with a best known of 0 solved\n",
-        suite.c_str(), known_count > 0 ? 100 * sum_known_gap / known_count : 0.0, known_count,
-        zeros_solved, zeros);
-  }
   std::printf(
-      "%s: iterated greedy better by the weighted comparison in %d of %d; mean sumT gap %.2f%%; "
-      "mean weighted difference %.1f (positive: iterated greedy better)\n\n",
-      suite.c_str(), better, o.seeds, 100 * sum_gap / o.seeds, sum_weighted / o.seeds);
-}
-
-vema::Problem one_machine_problem(uint64_t seed) {
-  return generate(one_machine_parameters(), vema::GenerationMethod::kOneStage, seed,
-                  "one-machine-" + std::to_string(seed));
-}
-
-// A quarter of the default size: four machines per group, ten orders of each
-// execution type.
-vema::Problem medium_problem(uint64_t seed) {
-  vema::GeneratorParameters p;
-  p.machines_average = 4;
-  p.orders_average = 10;
-  return generate(p, vema::GenerationMethod::kBasic, seed, "medium-" + std::to_string(seed));
-}
-
-// The generator's one-stage method with its default parameters.
-vema::Problem one_stage_problem(uint64_t seed) {
-  return generate(vema::GeneratorParameters{}, vema::GenerationMethod::kOneStage, seed,
-                  "one-stage-" + std::to_string(seed));
-}
-
-vema::Problem default_problem(uint64_t seed) {
-  return generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic, seed,
-                  "default-" + std::to_string(seed));
+      "%s: the iterated greedy (1 thread, T s) beats the tabu run in %d of %d and reaches its "
+      "values within T/4 in %d of %d; on %d threads it is at least as good as on 1 thread at equal "
+      "wall time in %d of %d, with %.2f times the iterations per wall second on average\n",
+      suite.name.c_str(), ig_beats_tabu, count, reached_quarter, count, o.threads, n_not_worse,
+      count, sum_iteration_ratio / std::max(count, 1));
+  if (one_machine && gaps > 0) {
+    std::printf(
+        "%s: mean gap to the best known sum of tardiness: tabu %.2f%%, iterated greedy %.2f%% at "
+        "T and %.2f%% at %g s (1 thread), over %d problems; %d of %d with a best known of 0 "
+        "solved at %g s\n",
+        suite.name.c_str(), 100 * sum_gap_tabu / gaps, 100 * sum_gap_tabu_time / gaps,
+        100 * sum_gap_goal / gaps, o.one_machine_seconds, gaps, zeros_solved, zeros,
+        o.one_machine_seconds);
+  }
+  std::printf("\n");
 }
 
 vema::Problem tiny_problem(bool one_stage, uint64_t seed) {
@@ -348,10 +447,11 @@ vema::Problem tiny_problem(bool one_stage, uint64_t seed) {
     g.Orders = kept;
     g.N_Order = static_cast<int>(kept.size()) - 1;
   }
-  return read_generated(g, "tiny-" + std::to_string(seed));
+  return read_text(vema::input_file_text(g), "tiny-" + std::to_string(seed));
 }
 
 void tiny_suite(const Options& o) {
+  const vema::Priorities priorities = o.priorities.value_or(vema::Priorities{});
   std::printf(
       "tiny: iterated greedy at the default tabu run's processor time against the enumerated "
       "optimum\n");
@@ -365,12 +465,11 @@ void tiny_suite(const Options& o) {
       const uint64_t seed = static_cast<uint64_t>(o.first_seed + i);
       vema::Problem problem = tiny_problem(one_stage, seed);
       if (vema::too_large_for_enumeration(problem)) continue;
-      // The optimum under the priorities.
       FixedClock clock;
       vema::Random rng(clock);
       rng.set_fixed_seed(seed);
       vema::ProcessState state;
-      state.priorities = o.priorities;
+      state.priorities = priorities;
       state.log_file = vema::bench::temp_log_path("vema_quality_enumeration");
       QuietUi ui;
       vema::EnumerationSummary summary;
@@ -379,10 +478,11 @@ void tiny_suite(const Options& o) {
       std::filesystem::remove(state.log_file);
       const vema::OBJ_VALUE optimum = state.current_values;
 
-      const TabuResult tabu = run_tabu(problem, o, seed);
-      const GreedyResult ig = run_greedy(problem, o, seed, tabu.seconds * o.budget);
-      const bool ok = !vema::better_than(optimum, ig.values, o.priorities);
-      const bool tabu_ok = !vema::better_than(optimum, tabu.values, o.priorities);
+      const TabuResult tabu = run_tabu(problem, priorities, seed);
+      const GreedyResult ig =
+          run_greedy(problem, o, priorities, seed, 1, tabu.seconds * o.budget, false);
+      const bool ok = !vema::better_than(optimum, ig.values, priorities);
+      const bool tabu_ok = !vema::better_than(optimum, tabu.values, priorities);
       reached += ok ? 1 : 0;
       tabu_reached += tabu_ok ? 1 : 0;
       ++total;
@@ -402,47 +502,72 @@ void tiny_suite(const Options& o) {
               total, tabu_reached);
 }
 
-// How often the ranked candidates contain the best placement: for every
-// order (as a block) and every job of a random solution, the best ranked
-// placement against the best of all placements.
-void diagnose(vema::Problem problem, const Options& o, uint64_t seed) {
-  FixedClock clock;
-  vema::Random rng(clock);
-  rng.set_fixed_seed(seed);
-  rng.seed_from_clock();
-  vema::SearchSolution s = random_start(problem, rng);
-  auto ev = vema::make_incremental_evaluator(problem);
-  vema::InsertionOptions all;
-  all.exhaustive_limit = 1 << 30;
-  vema::InsertionSearch exact(problem, all);
-  vema::InsertionSearch ranked(problem, o.insertion);
-  int same = 0, worse = 0, total = 0;
-  double loss = 0;
-  for (int unit = 1; unit <= problem.N_Job + problem.N_Order && total < 200; unit += 7) {
-    const bool block = unit > problem.N_Job;
-    const int first = block ? problem.Orders[unit - problem.N_Job].FirstJob : unit;
-    const int count = block ? problem.Orders[unit - problem.N_Job].NJob : 1;
-    ev->reset(s);
-    std::vector<int> jobs;
-    for (int i = 0; i < count; ++i) jobs.push_back(first + i);
-    ev->remove(jobs.data(), count);
-    vema::Placement p1, p2;
-    vema::OBJ_VALUE v1, v2;
-    exact.best(first, count, *ev, o.priorities, nullptr, nullptr, p1, v1);
-    ranked.best(first, count, *ev, o.priorities, nullptr, nullptr, p2, v2);
-    const double c = vema::weighted_difference(v2, v1, o.priorities);
-    ++total;
-    if (c >= 0) {
-      ++same;
-    } else {
-      ++worse;
-      loss += vema::weighted_difference(v1, v2, o.priorities);
+// `vema generate --seed 9` under the default priorities: when the iterated
+// greedy on one thread first has no late job, within 5 s of processor time.
+void late_jobs_suite(const Options& o) {
+  std::printf("no-late-jobs: the iterated greedy on 1 thread, 5 s of processor time\n");
+  for (const uint64_t seed : {9}) {
+    vema::Problem problem = generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic,
+                                     seed, "default-" + std::to_string(seed));
+    const vema::Priorities priorities = o.priorities.value_or(vema::Priorities{});
+    const GreedyResult r = run_greedy(problem, o, priorities, seed, 1, 5.0, false);
+    std::printf("default-%llu (%d jobs): no late job after %.2f s (start %.3f s: %s); at 5 s: ",
+                static_cast<unsigned long long>(seed), problem.N_Job, r.no_late_jobs,
+                r.start_seconds, r.start_name.c_str());
+    print_six("", r.values);
+  }
+  std::printf("\n");
+}
+
+// Long runs of the iterated greedy on the one-machine problems (seeds 1..N,
+// --one-machine-seconds each), for the best sums known.
+void best_known_suite(const Options& o) {
+  BestKnown known(o.best_known, true);
+  const std::vector<vema::bench::OneMachineInstance> all = vema::bench::one_machine_instances();
+  const vema::Priorities priorities = o.priorities.value_or(sum_of_tardiness_only());
+  for (const auto& instance : all) {
+    vema::Problem problem = read_text(vema::bench::one_machine_text(instance), instance.name());
+    for (int i = 0; i < o.seeds; ++i) {
+      const uint64_t seed = static_cast<uint64_t>(o.first_seed + i);
+      const GreedyResult r =
+          run_greedy(problem, o, priorities, seed, 1, o.one_machine_seconds, false);
+      const int best = known.offer(instance.name(), r.values.sumTardiness);
+      std::printf("%-22s seed %llu: %d (best known %d)\n", instance.name().c_str(),
+                  static_cast<unsigned long long>(seed), r.values.sumTardiness, best);
+      std::fflush(stdout);
+    }
+  }
+}
+
+// The one-machine goal alone: the iterated greedy on one thread,
+// --one-machine-seconds each, against the best sums known.
+void one_machine_goal_suite(const Options& o) {
+  BestKnown known(o.best_known, false);
+  const vema::Priorities priorities = o.priorities.value_or(sum_of_tardiness_only());
+  double sum_gap = 0;
+  int gaps = 0, zeros = 0, zeros_solved = 0;
+  for (const auto& instance : vema::bench::one_machine_instances()) {
+    vema::Problem problem = read_text(vema::bench::one_machine_text(instance), instance.name());
+    const GreedyResult r = run_greedy(problem, o, priorities, static_cast<uint64_t>(o.first_seed),
+                                      1, o.one_machine_seconds, false);
+    const int best = known.offer(instance.name(), r.values.sumTardiness);
+    if (best == 0) {
+      ++zeros;
+      zeros_solved += r.values.sumTardiness == 0 ? 1 : 0;
+    } else if (best > 0) {
+      sum_gap += relative_gap(r.values.sumTardiness, best);
+      ++gaps;
+    }
+    if (o.verbose) {
+      std::printf("%-22s %d (best known %d, %.2f%%), %lld iterations\n", instance.name().c_str(),
+                  r.values.sumTardiness, best, 100 * relative_gap(r.values.sumTardiness, best),
+                  static_cast<long long>(r.iterations));
     }
   }
   std::printf(
-      "diagnose: ranked best as good as the exhaustive best in %d of %d, worse in %d "
-      "(mean loss %.2f)\n",
-      same, total, worse, worse > 0 ? loss / worse : 0.0);
+      "one-machine goal: mean gap %.2f%% at %g s over %d problems; %d of %d with a best known of 0 "
+      "solved\n",
+      gaps > 0 ? 100 * sum_gap / gaps : 0.0, o.one_machine_seconds, gaps, zeros_solved, zeros);
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -456,13 +581,17 @@ bool parse(int argc, char** argv, Options& o) {
       o.seeds = std::atoi(v);
     } else if (a == "--first-seed") {
       o.first_seed = std::atoi(v);
+    } else if (a == "--threads") {
+      o.threads = std::max(1, std::atoi(v));
     } else if (a == "--budget") {
       o.budget = std::atof(v);
+    } else if (a == "--one-machine-seconds") {
+      o.one_machine_seconds = std::atof(v);
     } else if (a == "--destroy") {
       o.greedy.destroyed_orders = std::atoi(v);
     } else if (a == "--temperature") {
       o.greedy.temperature = std::atof(v);
-    } else if (a == "--window") {
+    } else if (a == "--look") {
       o.greedy.look_window = std::atoi(v);
     } else if (a == "--candidates") {
       o.insertion.candidates = std::atoi(v);
@@ -472,15 +601,23 @@ bool parse(int argc, char** argv, Options& o) {
       o.insertion.exhaustive_limit = std::atoi(v);
     } else if (a == "--best-known") {
       o.best_known = v;
+    } else if (a == "--update-best-known") {
+      o.update_best_known = std::atoi(v) != 0;
+    } else if (a == "--quick") {
+      o.quick = std::atoi(v) != 0;
+    } else if (a == "--window") {
+      o.insertion.window = std::atoi(v);
     } else if (a == "--verbose") {
       o.verbose = std::atoi(v) != 0;
     } else if (a == "--priorities") {
+      vema::Priorities p;
       std::istringstream in(v);
       for (int k = 1; k <= 6; ++k) {
         char comma = 0;
-        in >> o.priorities.objective[k];
+        in >> p.objective[k];
         if (k < 6) in >> comma;
       }
+      o.priorities = p;
     } else {
       return false;
     }
@@ -489,32 +626,75 @@ bool parse(int argc, char** argv, Options& o) {
   return true;
 }
 
+Suite default_suite(const Options& o) {
+  Suite s;
+  s.name = "default";
+  for (int i = 0; i < o.seeds; ++i) {
+    s.seeds.push_back(static_cast<uint64_t>(o.first_seed + i));
+    s.names.push_back("default-" + std::to_string(o.first_seed + i));
+  }
+  s.make = [seeds = s.seeds](size_t i) {
+    return generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic, seeds[i],
+                    "default-" + std::to_string(seeds[i]));
+  };
+  return s;
+}
+
+Suite multi_stage_suite(const Options& o) {
+  Suite s;
+  s.name = "multi-stage";
+  s.priorities = sum_of_tardiness_only();
+  for (int i = 0; i < o.seeds; ++i) {
+    s.seeds.push_back(static_cast<uint64_t>(o.first_seed + i));
+    s.names.push_back("multi-stage-" + std::to_string(o.first_seed + i));
+  }
+  s.make = [seeds = s.seeds](size_t i) {
+    return generate(multi_stage_parameters(), vema::GenerationMethod::kBasic, seeds[i],
+                    "multi-stage-" + std::to_string(seeds[i]));
+  };
+  return s;
+}
+
+Suite one_machine_suite() {
+  Suite s;
+  s.name = "one-machine";
+  s.priorities = sum_of_tardiness_only();
+  const std::vector<vema::bench::OneMachineInstance> all = vema::bench::one_machine_instances();
+  for (const auto& instance : all) {
+    s.seeds.push_back(instance.seed);
+    s.names.push_back(instance.name());
+  }
+  s.make = [all](size_t i) {
+    return read_text(vema::bench::one_machine_text(all[i]), all[i].name());
+  };
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   const bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
   if (help || !parse(argc, argv, o)) {
-    std::cerr << "usage: vema_quality [--suite one-machine|tiny|default|all] [--seeds N] "
-                 "[--first-seed S] [--budget F] [--destroy D] [--temperature T] [--window W] "
-                 "[--candidates K] [--beam B] [--exhaustive E] [--priorities a,b,c,d,e,f] "
-                 "[--best-known FILE] [--verbose 1]\n";
+    std::cerr << "usage: vema_quality [--suite default|one-machine|multi-stage|tiny|no-late-jobs|"
+                 "all] [--seeds N] [--first-seed S] [--threads N] [--budget F] "
+                 "[--one-machine-seconds S] [--best-known FILE] [--update-best-known 1] "
+                 "[--destroy D] [--temperature T] [--window W] [--candidates K] [--beam B] "
+                 "[--exhaustive E] [--priorities a,b,c,d,e,f] [--verbose 1]\n";
     return help ? 0 : 64;
   }
   std::printf(
       "destroyed orders %d, temperature %g, look window %d, candidates %d, beam %d, exhaustive up "
-      "to %d\n\n",
+      "to %d, threads %d\n\n",
       o.greedy.destroyed_orders, o.greedy.temperature, o.greedy.look_window, o.insertion.candidates,
-      o.insertion.beam, o.insertion.exhaustive_limit);
-  if (o.suite == "tiny" || o.suite == "all") tiny_suite(o);
-  if (o.suite == "one-machine" || o.suite == "all") {
-    compare_with_tabu("one-machine", o, one_machine_problem);
-  }
-  if (o.suite == "diagnose-one-stage") diagnose(one_stage_problem(1), o, 1);
-  if (o.suite == "diagnose-one-machine") diagnose(one_machine_problem(1), o, 1);
-  if (o.suite == "diagnose-medium") diagnose(medium_problem(1), o, 1);
-  if (o.suite == "medium") compare_with_tabu("medium", o, medium_problem);
-  if (o.suite == "one-stage") compare_with_tabu("one-stage", o, one_stage_problem);
-  if (o.suite == "default" || o.suite == "all") compare_with_tabu("default", o, default_problem);
+      o.insertion.beam, o.insertion.exhaustive_limit, o.threads);
+  const bool all = o.suite == "all";
+  if (all || o.suite == "default") run_suite(default_suite(o), o);
+  if (all || o.suite == "no-late-jobs") late_jobs_suite(o);
+  if (all || o.suite == "one-machine") run_suite(one_machine_suite(), o);
+  if (all || o.suite == "multi-stage") run_suite(multi_stage_suite(o), o);
+  if (all || o.suite == "tiny") tiny_suite(o);
+  if (o.suite == "best-known") best_known_suite(o);
+  if (o.suite == "one-machine-goal") one_machine_goal_suite(o);
   return 0;
 }

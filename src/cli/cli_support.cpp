@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -344,6 +345,61 @@ void add_log_option(CLI::App& command, std::string& log) {
 void add_time_limit_option(CLI::App& command, std::optional<int>& minutes) {
   add_number_option(command, "--time-limit", minutes, "Stop after this many minutes [1 - 241]",
                     {1, 241});
+}
+
+double decimal_value(const std::string& option, const std::string& text, double max,
+                     const char* what) {
+  const size_t point = text.find('.');
+  const bool plain = !text.empty() && text != "." &&
+                     text.find_first_not_of("0123456789.") == std::string::npos &&
+                     (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
+  const double value = plain ? std::strtod(text.c_str(), nullptr) : -1;
+  if (!plain || value > max) {
+    throw UsageError{option + " takes " + what +
+                     " written with the digits 0-9 and at most one decimal point, not '" + text +
+                     "'."};
+  }
+  return value;
+}
+
+void add_budget_options(CLI::App& command, BudgetOptions& options) {
+  command
+      .add_option_function<std::string>(
+          "--seconds",
+          [&options](const std::string& text) {
+            const double v =
+                decimal_value("--seconds", text, 86400, "a number of seconds in (0 - 86400]");
+            if (v <= 0) {
+              throw UsageError{"--seconds takes a number of seconds in (0 - 86400], not '" + text +
+                               "'."};
+            }
+            options.seconds = v;
+          },
+          "Time budget of the whole command in seconds (decimal), loading and writing included; "
+          "the iterated greedy ends its search in time, other methods are stopped as by "
+          "--time-limit")
+      ->type_name("S");
+  add_number_option(command, "--threads", options.threads,
+                    "ig: searches side by side, each on a thread of its own, sharing their best "
+                    "schedule [1 - 256] (default: one per hardware thread); the same seed and "
+                    "number repeat a run that its iterations end",
+                    {1, 256});
+}
+
+void apply_budget_options(ProcessState& state, TerminalUi& ui, const BudgetOptions& options,
+                          bool greedy, double used) {
+  if (greedy) state.greedy.threads = options.threads.value_or(0);
+  if (!options.seconds) return;
+  // What is left after loading, less a share for publishing and writing
+  // the results, which take about as long as loading did.
+  const double total = *options.seconds;
+  const double writing = std::min(0.5 * total, used + 0.02 * total + 0.01);
+  const double left = std::max(0.001, total - used - writing);
+  if (greedy) {
+    state.greedy.seconds = left;
+  } else {
+    ui.stop_after(left);
+  }
 }
 
 void apply_search_options(ProcessState& state, const SearchOptions& options, bool uses_autostop) {

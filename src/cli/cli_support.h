@@ -171,6 +171,25 @@ void add_seed_option(CLI::App& command, std::optional<uint64_t>& seed,
 void add_log_option(CLI::App& command, std::string& log);
 void add_time_limit_option(CLI::App& command, std::optional<int>& minutes);
 
+// A decimal number: digits with at most one decimal point, in [0 - max];
+// otherwise a UsageError naming the option and what it takes.
+double decimal_value(const std::string& option, const std::string& text, double max,
+                     const char* what);
+
+// --seconds and --threads: the time budget of a run and the searches of an
+// iterated greedy run side by side.
+struct BudgetOptions {
+  std::optional<double> seconds;
+  std::optional<int> threads;  // none: one per hardware thread
+};
+void add_budget_options(CLI::App& command, BudgetOptions& options);
+// Hands the budget to the run: the iterated greedy (greedy) stops itself
+// when its seconds are over, any other run is stopped as by the time limit.
+// `used` seconds have gone already (loading), and the writing after the
+// run is given a share of the budget.
+void apply_budget_options(ProcessState& state, TerminalUi& ui, const BudgetOptions& options,
+                          bool greedy, double used);
+
 // Sets the options' run size, automatic stop (when uses_autostop; only then
 // is --min-loop checked against the loops) and priorities, in that order,
 // then the program folder and the run log.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "common/random.h"
 #include "common/text_file.h"
 #include "problem/environment_edits.h"
+#include "reschedule/reschedule_greedy.h"
 #include "reschedule/reschedule_search.h"
 #include "reschedule/rescheduler.h"
 #include "search/run_log.h"
@@ -33,6 +35,8 @@ struct RescheduleOptions {
   std::string plan;
   int freeze = -1;
   std::string order = "modify-first";
+  std::string method = "tabu";
+  BudgetOptions budget;
   std::optional<std::string> deviation_priorities;
   SearchOptions search;
   std::string out;
@@ -227,6 +231,8 @@ int run_reschedule_command(const RescheduleOptions& o) {
   if (o.order != "freeze-first" && o.order != "modify-first") {
     throw UsageError{"--order must be freeze-first or modify-first"};
   }
+  if (o.method != "tabu" && o.method != "ig") throw UsageError{"--method must be tabu or ig"};
+  const auto started = std::chrono::steady_clock::now();
   const FreezeOrder order =
       o.order == "freeze-first" ? FreezeOrder::kFreezeThenModify : FreezeOrder::kModifyThenFreeze;
 
@@ -313,7 +319,13 @@ int run_reschedule_command(const RescheduleOptions& o) {
     rng.set_fixed_seed(o.search.seed);
     catch_interrupts();
     ui.watch_run(&state, o.search.time_limit.value_or(0), isatty(STDERR_FILENO) != 0 && !o.json);
-    const int result = run_reschedule(problem, state, rescheduler, ui, rng, order, o.freeze);
+    apply_budget_options(
+        state, ui, o.budget, o.method == "ig",
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    const int result =
+        o.method == "ig"
+            ? run_reschedule_greedy(problem, state, rescheduler, ui, rng, order, o.freeze)
+            : run_reschedule(problem, state, rescheduler, ui, rng, order, o.freeze);
     if (result == kRunRefused) return 2;
     if (result != 1) {
       std::cerr << "vema: " << state.status.log_error << std::endl;
@@ -400,6 +412,11 @@ void add_reschedule_command(CLI::App& app) {
          "New constrained end time of an order: ORDER=TIME [0 - 32000]");
   s->add_option("--deviation-priorities", o->deviation_priorities,
                 "Priorities of the ten deviation measures, each [0 - 10] (default all 0)");
+  s->add_option("--method", o->method,
+                "tabu (the tabu search) or ig (iterated greedy with insertion search: --steps "
+                "iterations; only jobs with no frozen task move, and only after every machine's "
+                "frozen tasks)")
+      ->capture_default_str();
   add_search_options(*s, o->search, SearchOptionHelp{});
   add_seed_option(*s, o->search.seed);
   add_log_option(*s, o->search.log);
@@ -409,6 +426,7 @@ void add_reschedule_command(CLI::App& app) {
                 "Not available here: a released file holds no times, so the frozen tasks would "
                 "move when it is loaded again (use --out)");
   add_time_limit_option(*s, o->search.time_limit);
+  add_budget_options(*s, o->budget);
   s->add_flag("--initial-state", o->initial_state,
               "Show the frozen initial state (values, deviations, frozen tasks) without "
               "searching");

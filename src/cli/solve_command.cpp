@@ -1,6 +1,7 @@
 // vema solve: the tabu search runs and the iterated greedy run from the command line.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -28,6 +29,7 @@ struct SolveOptions {
   std::string release;
   bool json = false;
   GreedyParameters greedy;
+  BudgetOptions budget;
   CLI::App* command = nullptr;
 };
 
@@ -37,23 +39,8 @@ std::string shortest_text(double value) {
   return out.str();
 }
 
-// A temperature: digits with at most one decimal point, in [0 - 1000].
-double temperature_value(const std::string& text) {
-  const size_t point = text.find('.');
-  const bool plain = !text.empty() && text != "." &&
-                     text.find_first_not_of("0123456789.") == std::string::npos &&
-                     (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
-  const double value = plain ? std::strtod(text.c_str(), nullptr) : -1;
-  if (!plain || value > 1000) {
-    throw UsageError{
-        "--temperature takes a number in [0 - 1000] written with the digits 0-9 and "
-        "at most one decimal point, not '" +
-        text + "'."};
-  }
-  return value;
-}
-
 int run_solve(const SolveOptions& o) {
+  const auto started = std::chrono::steady_clock::now();
   if (o.method != "tabu" && o.method != "autostop" && o.method != "batch" && o.method != "ig") {
     throw UsageError{"--method must be tabu, autostop, batch or ig"};
   }
@@ -94,6 +81,9 @@ int run_solve(const SolveOptions& o) {
   rng.set_fixed_seed(o.search.seed);
   catch_interrupts();
   ui.watch_run(&state, o.search.time_limit.value_or(0), isatty(STDERR_FILENO) != 0 && !o.json);
+  apply_budget_options(
+      state, ui, o.budget, o.method == "ig",
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
   int result;
   if (o.method == "tabu") {
@@ -157,7 +147,10 @@ void add_solve_command(CLI::App& app) {
                     {1, 9999});
   s->add_option_function<std::string>(
        "--temperature",
-       [o](const std::string& text) { o->greedy.temperature = temperature_value(text); },
+       [o](const std::string& text) {
+         o->greedy.temperature =
+             decimal_value("--temperature", text, 1000, "a number in [0 - 1000]");
+       },
        "ig: acceptance of worse results [0 - 1000]; 0 keeps only results that are not worse")
       ->type_name("T")
       ->default_str(shortest_text(o->greedy.temperature));
@@ -178,6 +171,7 @@ void add_solve_command(CLI::App& app) {
                     "Write the best schedule as a released schedule file (.rsf), - for standard "
                     "output");
   add_time_limit_option(*s, o->search.time_limit);
+  add_budget_options(*s, o->budget);
   s->add_flag("--json", o->json, "Print the summary as JSON");
   s->callback([o] { throw CommandDone{run_solve(*o)}; });
 }

@@ -13,10 +13,12 @@
 #include "common/random.h"
 #include "common/text_file.h"
 #include "schedule/schedule_file.h"
+#include "search/atcs.h"
 #include "search/enumeration.h"
 #include "search/run_log.h"
 #include "search/search_memory.h"
 #include "search/starting_schedules.h"
+#include "search/tabu_search.h"
 
 namespace vema::cli {
 namespace {
@@ -25,7 +27,7 @@ namespace {
 
 struct StartOptions {
   std::string problem;
-  int method = kDefaultStartingMethod;
+  int method = kDefaultStartingMethod;  // 1..6, or 0 for ATCS
   std::string out;
   std::optional<uint64_t> seed;
   bool json = false;
@@ -45,7 +47,17 @@ int run_start(const StartOptions& o) {
   rng.set_fixed_seed(o.seed);
   // Methods 5 and 6 continue the generator; give them the run's seed.
   rng.seed_from_clock();
-  generate_starting_schedule(o.method, problem, state, rng);
+  std::string method_name;
+  if (o.method == 0) {
+    // The dispatching rule, its look-ahead chosen under the default priorities.
+    SearchSolution s(problem);
+    OBJ_VALUE values;
+    method_name = atcs_description(best_atcs_schedule(s, problem, state.priorities, values));
+    publish_solution(s, problem, state);
+  } else {
+    method_name = kStartingMethodNames[o.method];
+    generate_starting_schedule(o.method, problem, state, rng);
+  }
   if (const FileResult r = write_output(o.out, schedule_file_text(state.current_schedule)); !r) {
     std::cerr << "vema: " << cannot_write_output_message(o.out, r) << std::endl;
     return 3;
@@ -54,14 +66,21 @@ int run_start(const StartOptions& o) {
   if (o.json) {
     nlohmann::json j;
     j["problem"] = o.problem;
-    j["method"] = o.method;
-    j["method_name"] = kStartingMethodNames[o.method];
+    if (o.method == 0) {
+      j["method"] = "atcs";
+    } else {
+      j["method"] = o.method;
+    }
+    j["method_name"] = method_name;
     j["schedule"] = o.out;
     put_values(j, values);
     print_json(j);
   } else {
-    summary << "Starting schedule (" << o.method << ". " << kStartingMethodNames[o.method]
-            << "):\n";
+    if (o.method == 0) {
+      summary << "Starting schedule (atcs. " << method_name << "):\n";
+    } else {
+      summary << "Starting schedule (" << o.method << ". " << method_name << "):\n";
+    }
     write_values_listing(summary, values, true);
     summary << "Schedule: " << output_name(o.out) << '\n';
   }
@@ -149,15 +168,34 @@ int run_enumerate(const EnumerateOptions& o) {
 
 void add_start_commands(CLI::App& app) {
   auto so = std::make_shared<StartOptions>();
-  std::string methods = "Starting method [1 - 6]:";
+  std::string methods = "Starting method [1 - 6] or atcs:";
   for (int m = 1; m <= kStartingMethods; ++m) {
     methods += "\n  " + std::to_string(m) + " = " + kStartingMethodNames[m];
   }
+  methods += std::string("\n  atcs = ") + kAtcsMethod +
+             ", a dispatching rule for setups and due dates (its look-ahead chosen per problem)";
   CLI::App* s = app.add_subcommand(
       "start", "Build a starting schedule with one of the six constructive methods");
   s->add_option("PROBLEM", so->problem, "Scheduling input file (.sif or .txt)")->required();
-  add_number_option(*s, "-m,--method", so->method, methods,
-                    {1, static_cast<uint64_t>(kStartingMethods)});
+  s->add_option_function<std::string>(
+       "-m,--method",
+       [so](const std::string& text) {
+         if (text == "atcs") {
+           so->method = 0;
+           return;
+         }
+         const std::optional<uint64_t> v = plain_decimal(text);
+         if (!v || *v < 1 || *v > kStartingMethods) {
+           throw UsageError{
+               "--method takes a whole number in [1 - 6] written with the digits 0-9, or "
+               "atcs, not '" +
+               text + "'."};
+         }
+         so->method = static_cast<int>(*v);
+       },
+       methods)
+      ->type_name("M")
+      ->default_str(std::to_string(kDefaultStartingMethod));
   add_output_option(*s, "-o,--out", so->out, "Schedule file to write (.sch), - for standard output")
       ->required();
   add_seed_option(*s, so->seed);

@@ -1,5 +1,6 @@
 #include "cli/terminal_ui.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -40,12 +41,16 @@ void TerminalUi::message(const std::string& text) {
   close_line();
   // The run's stop message ("Process stopped!") right after a stop by the
   // time limit: the terminal says why instead.
-  if (stop_cause_ == StopCause::kTimeLimit && !limit_reported_ && state_ != nullptr &&
-      state_->status.stopped) {
+  if (stops_on_its_own() && !limit_reported_ && state_ != nullptr && state_->status.stopped) {
     limit_reported_ = true;
-    err_ << "vema: time limit reached (" << time_limit_minutes_
-         << (time_limit_minutes_ == 1 ? " minute" : " minutes")
-         << "); the best schedule so far is kept" << std::endl;
+    if (stop_cause_ == StopCause::kBudget) {
+      err_ << "vema: time budget (--seconds) reached; the best schedule so far is kept"
+           << std::endl;
+    } else {
+      err_ << "vema: time limit reached (" << time_limit_minutes_
+           << (time_limit_minutes_ == 1 ? " minute" : " minutes")
+           << "); the best schedule so far is kept" << std::endl;
+    }
     return;
   }
   err_ << text << std::endl;
@@ -54,7 +59,7 @@ void TerminalUi::message(const std::string& text) {
 bool TerminalUi::ask(const std::string& text) {
   close_line();
   // A stop by the time limit needs no confirmation.
-  if (stop_cause_ == StopCause::kTimeLimit && state_ != nullptr && state_->stop_requested) {
+  if (stops_on_its_own() && state_ != nullptr && state_->stop_requested) {
     return true;
   }
   if (answer_) {
@@ -89,6 +94,11 @@ void TerminalUi::watch_run(ProcessState* state, int time_limit_minutes, bool liv
   }
 }
 
+void TerminalUi::stop_after(double seconds) {
+  budget_deadline_ = now_() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(std::max(seconds, 0.0)));
+}
+
 void TerminalUi::request_stop(StopCause cause) {
   if (stop_cause_ == StopCause::kNone) stop_cause_ = cause;
   state_->stop_requested = true;
@@ -96,7 +106,7 @@ void TerminalUi::request_stop(StopCause cause) {
 
 std::string TerminalUi::end_reason() const {
   if (state_ == nullptr || !state_->status.stopped) return "completed";
-  return stop_cause_ == StopCause::kTimeLimit ? "time limit" : "stopped";
+  return stop_cause_ == StopCause::kInterrupt ? "stopped" : "time limit";
 }
 
 void TerminalUi::process_events() {
@@ -105,6 +115,10 @@ void TerminalUi::process_events() {
   if (deadline_ && now_() >= *deadline_) {
     deadline_.reset();
     request_stop(StopCause::kTimeLimit);
+  }
+  if (budget_deadline_ && now_() >= *budget_deadline_) {
+    budget_deadline_.reset();
+    request_stop(StopCause::kBudget);
   }
   // Keeps the clock of the progress line moving during long steps (the
   // iteration line has no clock).

@@ -45,13 +45,23 @@ class TerminalUi : public UserInterface {
   // asks nothing: the terminal says "time limit reached" in place of the
   // stop question and the stop message.
   void watch_run(ProcessState* state, int time_limit_minutes, bool live_progress);
+  // Also stops the run (as the time limit does) once `seconds` have passed
+  // from now.
+  void stop_after(double seconds);
 
   // How the watched run ended: "completed", "time limit" or "stopped" (an
   // interrupt), as --json reports it.
   std::string end_reason() const;
+  // Also stops the run (as the time limit does, and reported as one) once
+  // `seconds` have passed from now: the time budget of --seconds.
+  void stop_after(double seconds);
 
  private:
-  enum class StopCause { kNone, kInterrupt, kTimeLimit };
+  enum class StopCause { kNone, kInterrupt, kTimeLimit, kBudget };
+  // A stop by the time limit or the budget, which asks nothing.
+  bool stops_on_its_own() const {
+    return stop_cause_ == StopCause::kTimeLimit || stop_cause_ == StopCause::kBudget;
+  }
   void request_stop(StopCause cause);
 
   void draw_progress(const RunStatus& status, bool force);
@@ -64,6 +74,7 @@ class TerminalUi : public UserInterface {
   ProcessState* state_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   int time_limit_minutes_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> budget_deadline_;
   StopCause stop_cause_ = StopCause::kNone;
   bool limit_reported_ = false;
   std::chrono::steady_clock::time_point started_{};

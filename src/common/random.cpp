@@ -1,11 +1,16 @@
 #include "common/random.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace vema {
 
 int64_t SystemClock::now_seconds() const { return static_cast<int64_t>(std::time(nullptr)); }
+
+double SystemClock::steady_seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string SystemClock::time_of_day() const {
   const std::time_t now = std::time(nullptr);

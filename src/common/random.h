@@ -17,12 +17,17 @@ class Clock {
   virtual int64_t now_seconds() const = 0;
   // Local time of day as hh:mm:ss.
   virtual std::string time_of_day() const = 0;
+  // Seconds on a clock that only moves forward, in fractions where the
+  // clock has them; time budgets are measured on it. Safe to read from
+  // several threads.
+  virtual double steady_seconds() const { return static_cast<double>(now_seconds()); }
 };
 
 class SystemClock : public Clock {
  public:
   int64_t now_seconds() const override;
   std::string time_of_day() const override;
+  double steady_seconds() const override;
 };
 
 // A 32-bit permuted congruential generator (PCG32): fast, small state and

@@ -43,6 +43,12 @@ const char* const kDeviationLogLabels[kDeviations + 1] = {
     " num. of machines with new setups: ",
 };
 
+const char* freeze_order_description(FreezeOrder order) {
+  return order == FreezeOrder::kFreezeThenModify
+             ? "First freeze released schedule then modify environment."
+             : "First modify environment then freeze released schedule.";
+}
+
 void write_deviation_listing(std::ostream& out, const OBJ_VALUE& values) {
   for (int k = 1; k <= kDeviations; ++k) {
     out << kDeviationLogLabels[k] << values.deviation[k] << '\n';
@@ -198,10 +204,7 @@ void write_reschedule_head(std::ostream& out, const Problem& problem, FreezeOrde
       << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
       << " Jobs:" << problem.N_Job << '\n'
       << "Initialize with the actual schedule for rescheduling!\n"
-      << (order == FreezeOrder::kFreezeThenModify
-              ? "Type: First freeze released schedule then modify environment."
-              : "Type: First modify environment then freeze released schedule.")
-      << "\n\n";
+      << "Type: " << freeze_order_description(order) << "\n\n";
 }
 
 // The run's summary; run.neighbour_values holds the best solution's values.

@@ -23,6 +23,9 @@ namespace vema {
 extern const char* const kDeviationWindowLabels[kDeviations + 1];
 extern const char* const kDeviationLogLabels[kDeviations + 1];
 
+// The freeze order as the run logs name it after "Type: ".
+const char* freeze_order_description(FreezeOrder order);
+
 // The ten lines of a deviation listing: each log label followed by its value.
 void write_deviation_listing(std::ostream& out, const OBJ_VALUE& values);
 

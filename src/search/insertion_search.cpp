@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "schedule/timing_rules.h"
 #include "search/move_evaluator.h"
@@ -34,19 +35,30 @@ void make_placement(SearchSolution& s, const Placement& p) {
   }
 }
 
+bool sweepable(const Problem& problem, const SearchSolution& s, int route, int m) {
+  if (route_length(route) != 1 || problem.Machines[m].group != R_MG_ex[route][1]) return false;
+  const int* seq = s.sequence(m);
+  const int* steps = s.step_at(m);
+  for (int q = 1; q <= seq[0]; ++q) {
+    if (steps[q] != route_length(s.assignment(seq[q])[0])) return false;
+  }
+  return true;
+}
+
 namespace {
 
 class FullEvaluator final : public PlacementEvaluator {
  public:
-  explicit FullEvaluator(Problem& problem)
+  FullEvaluator(Problem& problem, FullEvaluation evaluation)
       : problem_(problem),
+        evaluation_(std::move(evaluation)),
         current_(problem.N_Order, problem.N_Job, problem.N_Machine),
         probe_(problem.N_Order, problem.N_Job, problem.N_Machine) {}
 
   void reset(const SearchSolution& start) override {
     current_.assign_from(start);
     probe_.assign_from(start);
-    evaluate_into(current_, problem_, values_);
+    evaluate(current_, values_);
   }
   const SearchSolution& current() const override { return current_; }
   const OBJ_VALUE& current_values() const override { return values_; }
@@ -55,12 +67,12 @@ class FullEvaluator final : public PlacementEvaluator {
       remove_job(current_, jobs[i]);
       remove_job(probe_, jobs[i]);
     }
-    evaluate_into(current_, problem_, values_);
+    evaluate(current_, values_);
   }
   void try_placement(const Placement& p, OBJ_VALUE& values) override {
     ++tried_;
     make_placement(probe_, p);
-    evaluate_into(probe_, problem_, values);
+    evaluate(probe_, values);
     for (int i = p.count - 1; i >= 0; --i) remove_job(probe_, p.job + i);
   }
   void place(const Placement* placements, int n) override {
@@ -68,11 +80,35 @@ class FullEvaluator final : public PlacementEvaluator {
       make_placement(current_, placements[i]);
       make_placement(probe_, placements[i]);
     }
-    evaluate_into(current_, problem_, values_);
+    evaluate(current_, values_);
+  }
+  // Every position tried in full, where the incremental evaluator sweeps,
+  // so that both lead a search the same way.
+  bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact) override {
+    if (evaluation_ || !sweepable(problem_, current_, p.route, p.machine[1])) return false;
+    const int n = current_.sequence(p.machine[1])[0];
+    values.resize(static_cast<size_t>(n + 2 - from));
+    exact.assign(values.size(), 1);
+    Placement at = p;
+    for (int q = from; q <= n + 1; ++q) {
+      at.position[1] = q;
+      try_placement(at, values[static_cast<size_t>(q - from)]);
+    }
+    return true;
   }
 
  private:
+  void evaluate(SearchSolution& s, OBJ_VALUE& values) {
+    if (evaluation_) {
+      evaluation_(s, values);
+    } else {
+      evaluate_into(s, problem_, values);
+    }
+  }
+
   Problem& problem_;
+  FullEvaluation evaluation_;  // none: the plain timing and objectives
   SearchSolution current_;
   // current's twin, on which placements are tried so that current keeps
   // its timing.
@@ -84,7 +120,8 @@ class FullEvaluator final : public PlacementEvaluator {
 // changed, a placement is tried on the working solution and undone.
 class IncrementalEvaluator final : public PlacementEvaluator {
  public:
-  explicit IncrementalEvaluator(const Problem& problem) : moves_(problem) {}
+  explicit IncrementalEvaluator(const Problem& problem, const FrozenReference* frozen = nullptr)
+      : moves_(problem, frozen) {}
 
   void reset(const SearchSolution& start) override { moves_.reset(start); }
   const SearchSolution& current() const override { return moves_.current(); }
@@ -106,6 +143,13 @@ class IncrementalEvaluator final : public PlacementEvaluator {
     for (int i = 0; i < n; ++i) make_placement(w, placements[i]);
     moves_.evaluate(scratch_);
     moves_.accept();
+  }
+  bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact) override {
+    if (!moves_.sweep(p.job, p.count, p.route, p.machine[1], from, values, exact)) return false;
+    // The positions whose values are not exact are counted when tried.
+    tried_ += std::count(exact.begin(), exact.end(), 1);
+    return true;
   }
 
  private:
@@ -130,7 +174,8 @@ std::string values_text(const OBJ_VALUE& v) {
 // Does everything on both evaluators and compares what they say.
 class CheckedEvaluator final : public PlacementEvaluator {
  public:
-  explicit CheckedEvaluator(Problem& problem) : full_(problem), incremental_(problem) {}
+  CheckedEvaluator(Problem& problem, FullEvaluation evaluation, const FrozenReference* frozen)
+      : full_(problem, std::move(evaluation)), incremental_(problem, frozen) {}
 
   void reset(const SearchSolution& start) override {
     full_.reset(start);
@@ -156,6 +201,20 @@ class CheckedEvaluator final : public PlacementEvaluator {
     incremental_.place(placements, n);
     check(incremental_.current_values(), full_.current_values(), "after a placement");
   }
+  bool sweep(const Placement& p, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact) override {
+    if (!incremental_.sweep(p, from, values, exact)) return false;
+    tried_ += std::count(exact.begin(), exact.end(), 1);
+    Placement at = p;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (exact[i] == 0) continue;
+      at.position[1] = from + static_cast<int>(i);
+      OBJ_VALUE full;
+      full_.try_placement(at, full);
+      check(values[i], full, "for a position swept");
+    }
+    return true;
+  }
 
  private:
   static void check(const OBJ_VALUE& incremental, const OBJ_VALUE& full, const char* when) {
@@ -172,7 +231,7 @@ class CheckedEvaluator final : public PlacementEvaluator {
 }  // namespace
 
 std::unique_ptr<PlacementEvaluator> make_full_evaluator(Problem& problem) {
-  return std::make_unique<FullEvaluator>(problem);
+  return std::make_unique<FullEvaluator>(problem, FullEvaluation{});
 }
 
 std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& problem) {
@@ -180,16 +239,21 @@ std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& pr
 }
 
 std::unique_ptr<PlacementEvaluator> make_checked_evaluator(Problem& problem) {
-  return std::make_unique<CheckedEvaluator>(problem);
+  return std::make_unique<CheckedEvaluator>(problem, FullEvaluation{}, nullptr);
 }
 
 std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, SearchEngine engine,
-                                                             const SearchSolution& start) {
+                                                             const SearchSolution& start,
+                                                             const RescheduledEvaluation* freeze) {
+  FullEvaluation full = freeze != nullptr ? freeze->full : FullEvaluation{};
+  const FrozenReference* frozen = freeze != nullptr ? &freeze->reference : nullptr;
   if (engine == SearchEngine::kFull || !evaluates_incrementally(problem, start)) {
-    return make_full_evaluator(problem);
+    return std::make_unique<FullEvaluator>(problem, std::move(full));
   }
-  if (engine == SearchEngine::kChecked) return make_checked_evaluator(problem);
-  return make_incremental_evaluator(problem);
+  if (engine == SearchEngine::kChecked) {
+    return std::make_unique<CheckedEvaluator>(problem, std::move(full), frozen);
+  }
+  return std::make_unique<IncrementalEvaluator>(problem, frozen);
 }
 
 // What the search knows about the job being placed.
@@ -213,10 +277,12 @@ InsertionSearch::InsertionSearch(const Problem& problem, InsertionOptions option
   beam_.reserve(keep + 1);
   next_beam_.reserve(keep + 1);
   ranked_.reserve(keep + 1);
-  const size_t positions = static_cast<size_t>(problem.N_Job) + 2;
-  late_behind_.resize(positions);
-  max_tardiness_behind_.resize(positions);
-  max_completion_behind_.resize(positions);
+  suffix_row_.assign(static_cast<size_t>(problem.N_Machine) + 1, 0);
+  suffix_stamp_.assign(static_cast<size_t>(problem.N_Machine) + 1, 0);
+  job_type_.assign(static_cast<size_t>(problem.N_Job) + 1, 0);
+  for (int j = 1; j <= problem.N_Job; ++j) {
+    job_type_[j] = problem.Orders[problem.Jobs[j].O_ID].SetupType;
+  }
 }
 
 namespace {
@@ -243,6 +309,39 @@ double estimated_worsening(const Estimate& base, const Estimate& e, const Priori
   return sum;
 }
 
+// What a block of `count` jobs completing at first, first + gap, ... (gap
+// >= 0) adds to the objectives against the due time: the closed forms of
+// the sums over its jobs.
+struct BlockShare {
+  int64_t late = 0;
+  int64_t tardiness = 0;
+  int64_t max_tardiness = 0;
+  int64_t abs_lateness = 0;
+  int64_t completions = 0;
+  int64_t last = 0;  // the last job's completion
+};
+
+BlockShare block_share(int64_t first, int64_t gap, int64_t count, int64_t due) {
+  BlockShare x;
+  const int64_t lateness = first - due;  // of the first job; the others gap apart
+  x.last = first + (count - 1) * gap;
+  x.completions = count * first + gap * (count * (count - 1) / 2);
+  x.max_tardiness = std::max<int64_t>(0, lateness + (count - 1) * gap);
+  // The first job that is late: b0 = the least b with lateness + b * gap > 0.
+  int64_t b0 = count;
+  if (lateness > 0) {
+    b0 = 0;
+  } else if (gap > 0) {
+    b0 = std::min(count, -lateness / gap + 1);
+  }
+  x.late = count - b0;
+  // Late jobs b0 .. count - 1, early or punctual ones 0 .. b0 - 1.
+  x.tardiness = lateness * x.late + gap * (count * (count - 1) / 2 - b0 * (b0 - 1) / 2);
+  const int64_t early = lateness * b0 + gap * (b0 * (b0 - 1) / 2);  // <= 0
+  x.abs_lateness = x.tardiness - early;
+  return x;
+}
+
 // The completion of a job with a route in s: the end of its last step.
 int completion_of(const SearchSolution& s, int job) {
   const int* a = s.assignment(job);
@@ -262,7 +361,10 @@ int64_t InsertionSearch::placement_count(const ORDER& order, const SearchSolutio
       const CountedList* allowed = allowed_list(order, R_MG_ex[route][l]);
       int64_t places = 0;
       if (allowed != nullptr) {
-        for (int i = 1; i <= (*allowed)[0]; ++i) places += s.sequence((*allowed)[i])[0] + 1;
+        for (int i = 1; i <= (*allowed)[0]; ++i) {
+          const int m = (*allowed)[i];
+          places += s.sequence(m)[0] + 2 - first_position(m);
+        }
       }
       product = std::min(product * places, cap + 1);
     }
@@ -285,7 +387,7 @@ void InsertionSearch::try_all(const Context& c, PlacementEvaluator& evaluator,
   for (int i = 1; i <= (*allowed)[0]; ++i) {
     const int m = (*allowed)[i];
     p.machine[step] = m;
-    for (int q = 1, n = s.sequence(m)[0]; q <= n + 1; ++q) {
+    for (int q = first_position(m), n = s.sequence(m)[0]; q <= n + 1; ++q) {
       p.position[step] = q;
       try_all(c, evaluator, priorities, p, step + 1, chosen, chosen_values, have);
     }
@@ -297,15 +399,29 @@ void InsertionSearch::try_all(const Context& c, PlacementEvaluator& evaluator,
 // For every position q of the machine's sequence: how many of the jobs at q
 // and behind are late, their largest tardiness and the latest completion of
 // a job at q or behind.
-void InsertionSearch::suffixes(const SearchSolution& s, int machine) {
+size_t InsertionSearch::suffixes(const SearchSolution& s, int machine) {
+  if (suffix_stamp_[machine] == search_stamp_) return suffix_row_[machine];
   const int* seq = s.sequence(machine);
   const int n = seq[0];
+  const size_t row = suffix_used_;
+  suffix_used_ += static_cast<size_t>(n) + 2;
+  if (late_behind_.size() < suffix_used_) {
+    const size_t size = std::max(suffix_used_, 2 * late_behind_.size());
+    late_behind_.resize(size);
+    max_tardiness_behind_.resize(size);
+    max_completion_behind_.resize(size);
+  }
+  suffix_stamp_[machine] = search_stamp_;
+  suffix_row_[machine] = row;
+  int* late_behind = &late_behind_[row];
+  int64_t* max_tardiness_behind = &max_tardiness_behind_[row];
+  int64_t* max_completion_behind = &max_completion_behind_[row];
   int late = 0;
   int64_t max_tardiness = 0;
   int64_t max_completion = std::numeric_limits<int64_t>::min();
-  late_behind_[n + 1] = 0;
-  max_tardiness_behind_[n + 1] = 0;
-  max_completion_behind_[n + 1] = max_completion;
+  late_behind[n + 1] = 0;
+  max_tardiness_behind[n + 1] = 0;
+  max_completion_behind[n + 1] = max_completion;
   for (int q = n; q >= 1; --q) {
     const int j = seq[q];
     const int c = completion_of(s, j);
@@ -316,10 +432,11 @@ void InsertionSearch::suffixes(const SearchSolution& s, int machine) {
       max_tardiness = std::max(max_tardiness, tardiness);
     }
     max_completion = std::max<int64_t>(max_completion, c);
-    late_behind_[q] = late;
-    max_tardiness_behind_[q] = max_tardiness;
-    max_completion_behind_[q] = max_completion;
+    late_behind[q] = late;
+    max_tardiness_behind[q] = max_tardiness;
+    max_completion_behind[q] = max_completion;
   }
+  return row;
 }
 
 void InsertionSearch::consider(const Partial& candidate, std::vector<Partial>& into,
@@ -356,7 +473,10 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
     const int* seq = s.sequence(m);
     const TimingRecord* rec = s.timing(m);
     const int n = seq[0];
-    suffixes(s, m);
+    const size_t row = suffixes(s, m);
+    const int* late_behind = &late_behind_[row];
+    const int64_t* max_tardiness_behind = &max_tardiness_behind_[row];
+    const int64_t* max_completion_behind = &max_completion_behind_[row];
     for (const Partial& from : from_beam) {
       Partial next = from;
       CalendarCursor cursor;
@@ -367,35 +487,57 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
       task.first_task = step == 1;
       task.cursor = &cursor;
       task.route_pred_end = step == 1 ? 0 : static_cast<int>(from.end);
-      int prev_type = 0;
-      for (int q = 1; q <= n + 1; ++q) {
+      task.freeze = keep_frozen_;
+      task.freeze_time = freeze_time_;
+      int q0 = first_position(m);
+      int q1 = n + 1;  // the last position before the end looked at
+      if (options_.window > 0 && n + 2 - q0 > 2 * options_.window + 2) {
+        // The last position after which the block is ready (its route
+        // predecessor ended, its order released), and the last after which
+        // it could still end in time; machine ends never decrease along
+        // the sequence.
+        const auto last_ending_by = [&](int64_t t) {
+          int lo = q0, hi = n + 1;  // the answer lies in [lo, hi]
+          while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (rec[mid - 1].EndT <= t) {
+              lo = mid;
+            } else {
+              hi = mid - 1;
+            }
+          }
+          return lo;
+        };
+        const int64_t ready = std::max<int64_t>(order.CST, task.route_pred_end);
+        const int64_t work =
+            static_cast<int64_t>(c.count) *
+                (machine.speed != 0 ? processing_time(order.SJob, machine.speed) : 0) +
+            c.rest[step];
+        const int at_ready = last_ending_by(ready);
+        const int in_time = last_ending_by(order.CET - work);
+        q0 = std::max(q0, at_ready - options_.window);
+        // A block late wherever it goes may do least harm anywhere behind.
+        if (in_time > at_ready) q1 = std::min(n + 1, in_time + options_.window);
+      }
+      for (int q = q0; q <= n + 1; q = q < q1 ? q + 1 : n + 1 + (q > n)) {
         // The block's first job is timed by the rules; the others follow it
         // without setup, one processing time apart, each no earlier than its
         // own end at the step before (the first job's end plus one pace per
         // job there). Calendars are consulted for the first job only.
         task.prev = q > 1 ? &rec[q - 1] : nullptr;
-        task.prev_setup_type = prev_type;
+        task.prev_setup_type = q > 1 ? job_type_[seq[q - 1]] : 0;
         TimingRecord first;
         time_task(machine, task, first);
         const int64_t pace = first.ProcT;
         const int64_t gap = std::max<int64_t>(pace, step == 1 ? 0 : from.pace);
         int64_t setups = first.Setup;
-        int64_t tardiness = 0;
-        int64_t late = 0;
-        int64_t max_tardiness = 0;
-        int64_t abs_lateness = 0;
-        int64_t completions = 0;
-        int64_t completion = 0;
-        for (int b = 0; b < c.count; ++b) {
-          completion = first.EndT + b * gap + c.rest[step];
-          completions += completion;
-          const int64_t lateness = completion - order.CET;
-          const int64_t t = std::max<int64_t>(0, lateness);
-          tardiness += t;
-          late += t > 0 ? 1 : 0;
-          max_tardiness = std::max(max_tardiness, t);
-          abs_lateness += lateness < 0 ? -lateness : lateness;
-        }
+        const BlockShare share = block_share(first.EndT + c.rest[step], gap, c.count, order.CET);
+        const int64_t late = share.late;
+        const int64_t tardiness = share.tardiness;
+        const int64_t max_tardiness = share.max_tardiness;
+        const int64_t abs_lateness = share.abs_lateness;
+        const int64_t completions = share.completions;
+        const int64_t completion = share.last;
         const int64_t block_end = first.EndT + (c.count - 1) * gap;
         // The job behind takes its setup from the block now; its work starts
         // no earlier than the block ends plus that setup, and everything
@@ -403,27 +545,26 @@ void InsertionSearch::extend(const Context& c, const SearchSolution& s, const OB
         int64_t delay = 0;
         if (q <= n) {
           const TimingRecord& behind = rec[q];
-          const int behind_type = problem_.Orders[problem_.Jobs[seq[q]].O_ID].SetupType;
+          const int behind_type = job_type_[seq[q]];
           const int64_t set_t =
               machine.speed != 0 ? machine.setup_time(order.SetupType, behind_type) : 0;
           setups += (machine.speed != 0 && set_t != 0 ? 1 : 0) - (behind.Setup == 1 ? 1 : 0);
           delay = std::max<int64_t>(
               0, block_end + set_t - (static_cast<int64_t>(behind.StartT) + behind.SetT));
-          prev_type = behind_type;
         }
         next.placement.machine[step] = m;
         next.placement.position[step] = q;
         next.end = first.EndT;
         next.pace = pace;
         next.added_setups = from.added_setups + setups;
-        next.added_tardiness = from.added_tardiness + delay * late_behind_[q];
+        next.added_tardiness = from.added_tardiness + delay * late_behind[q];
         next.max_tardiness = from.max_tardiness;
         next.max_completion = from.max_completion;
         if (delay > 0 && q <= n) {
-          if (late_behind_[q] > 0) {
-            next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind_[q] + delay);
+          if (late_behind[q] > 0) {
+            next.max_tardiness = std::max(next.max_tardiness, max_tardiness_behind[q] + delay);
           }
-          next.max_completion = std::max(next.max_completion, max_completion_behind_[q] + delay);
+          next.max_completion = std::max(next.max_completion, max_completion_behind[q] + delay);
         }
         // The estimated values with the block placed so far (its completion
         // from here on estimated by the rest of its route).
@@ -465,15 +606,65 @@ void InsertionSearch::offer(const Placement& p, PlacementEvaluator& evaluator,
                             const Priorities& priorities, Placement& chosen,
                             OBJ_VALUE& chosen_values, bool& have) {
   evaluator.try_placement(p, tried_values_);
-  const double d = have ? weighted_difference(tried_values_, chosen_values, priorities) : 1.0;
+  judge(p, tried_values_, priorities, chosen, chosen_values, have);
+}
+
+void InsertionSearch::judge(const Placement& p, const OBJ_VALUE& values,
+                            const Priorities& priorities, Placement& chosen,
+                            OBJ_VALUE& chosen_values, bool& have) {
+  const double d = have ? weighted_difference(values, chosen_values, priorities) : 1.0;
   if (d > 0) {
     ties_ = 1;
   } else if (d < 0 || rng_ == nullptr || rng_->mod(++ties_) != 0) {
     return;
   }
   chosen = p;
-  chosen_values = tried_values_;
+  chosen_values = values;
   have = true;
+}
+
+bool InsertionSearch::sweep_route(const Context& c, PlacementEvaluator& evaluator,
+                                  const Priorities& priorities, Placement& chosen,
+                                  OBJ_VALUE& chosen_values, bool& have) {
+  const CountedList* allowed = allowed_list(*c.order, R_MG_ex[c.route][1]);
+  if (allowed == nullptr || keep_frozen_) return false;
+  // Every machine is swept before anything is offered, so that a machine
+  // that cannot be leaves nothing half offered.
+  const int machines = (*allowed)[0];
+  const size_t start = swept_.size();
+  for (int i = 1; i <= machines; ++i) {
+    Placement p;
+    p.job = c.job;
+    p.count = c.count;
+    p.route = c.route;
+    p.machine[1] = (*allowed)[i];
+    if (!evaluator.sweep(p, 1, sweep_values_, sweep_exact_)) {
+      swept_.resize(start);
+      swept_exact_.resize(start);
+      return false;
+    }
+    swept_.insert(swept_.end(), sweep_values_.begin(), sweep_values_.end());
+    swept_exact_.insert(swept_exact_.end(), sweep_exact_.begin(), sweep_exact_.end());
+  }
+  size_t at = start;
+  for (int i = 1; i <= machines; ++i) {
+    Placement p;
+    p.job = c.job;
+    p.count = c.count;
+    p.route = c.route;
+    p.machine[1] = (*allowed)[i];
+    for (int q = 1, n = evaluator.current().sequence(p.machine[1])[0]; q <= n + 1; ++q, ++at) {
+      p.position[1] = q;
+      if (swept_exact_[at] != 0) {
+        judge(p, swept_[at], priorities, chosen, chosen_values, have);
+      } else {
+        offer(p, evaluator, priorities, chosen, chosen_values, have);
+      }
+    }
+  }
+  swept_.resize(start);
+  swept_exact_.resize(start);
+  return true;
 }
 
 bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
@@ -483,6 +674,10 @@ bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
   if (order.R_feasible[0] < 1) return false;
   const SearchSolution& s = evaluator.current();
   rng_ = rng;
+  // The solution stands still during the search: each machine's suffix
+  // tables are computed once.
+  ++search_stamp_;
+  suffix_used_ = 0;
   ties_ = 0;
   bool have = false;
   if (first != nullptr) offer(*first, evaluator, priorities, chosen, chosen_values, have);
@@ -517,6 +712,11 @@ bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
   for (int r = 1; r <= order.R_feasible[0]; ++r) {
     c.route = order.R_feasible[r];
     c.steps = route_length(c.route);
+    // A one-step route on machines the evaluator can sweep has every
+    // position evaluated; the others are ranked.
+    if (c.steps == 1 && sweep_route(c, evaluator, priorities, chosen, chosen_values, have)) {
+      continue;
+    }
     c.rest.fill(0);
     for (int l = c.steps - 1; l >= 1; --l) {
       int64_t fastest = 0;

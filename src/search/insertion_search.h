@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "common/random.h"
 #include "problem/problem.h"
+#include "search/move_evaluator.h"
 #include "search/obj_value.h"
 #include "search/process_state.h"
 #include "search/search_solution.h"
@@ -42,6 +44,11 @@ Placement placement_of(const SearchSolution& s, int job);
 // Puts the placement's jobs, which have no route in s, in their places.
 void make_placement(SearchSolution& s, const Placement& p);
 
+// Whether a block on the one-step route may be swept along machine m of s
+// (PlacementEvaluator::sweep): m is in the route's group and every task on
+// it is the last step of its job.
+bool sweepable(const Problem& problem, const SearchSolution& s, int route, int m);
+
 // The evaluation the insertion search works through: a current solution
 // kept timed and evaluated, jobs taken out of it, placements tried on it
 // and made in it.
@@ -62,6 +69,15 @@ class PlacementEvaluator {
   virtual void try_placement(const Placement& p, OBJ_VALUE& values) = 0;
   // Makes the placements one after another (their jobs have no route).
   virtual void place(const Placement* placements, int n) = 0;
+  // The values of the placement `p` (a one-step route) moved along its
+  // machine's sequence: values[q - from] with the block at position q =
+  // from .. count + 1, exact where exact[q - from] is 1. False, with
+  // nothing filled, where the evaluator cannot do that cheaply (see
+  // MoveEvaluator::sweep); every position then has to be tried.
+  virtual bool sweep(const Placement& /*p*/, int /*from*/, std::vector<OBJ_VALUE>& /*values*/,
+                     std::vector<char>& /*exact*/) {
+    return false;
+  }
 
   void remove(int job) { remove(&job, 1); }
   void place(const Placement& p) { place(&p, 1); }
@@ -87,10 +103,23 @@ std::unique_ptr<PlacementEvaluator> make_incremental_evaluator(const Problem& pr
 // differ on; for the tests and the side-by-side check.
 std::unique_ptr<PlacementEvaluator> make_checked_evaluator(Problem& problem);
 
+// Times a solution in full and fills its values (objectives 1..9,
+// n_of_Scheduled_Jobs and, for a rescheduling run, the deviation measures).
+using FullEvaluation = std::function<void(SearchSolution&, OBJ_VALUE&)>;
+
+// How a rescheduling run evaluates: incrementally against the reference
+// (which must outlive the evaluator), or in full by `full`.
+struct RescheduledEvaluation {
+  FrozenReference reference;
+  FullEvaluation full;
+};
+
 // The evaluator of the engine for a search from start: the full one when
-// the incremental evaluation cannot reproduce it exactly.
-std::unique_ptr<PlacementEvaluator> make_placement_evaluator(Problem& problem, SearchEngine engine,
-                                                             const SearchSolution& start);
+// the incremental evaluation cannot reproduce it exactly. With `freeze`,
+// the freeze-aware timing and the deviation measures of a rescheduling run.
+std::unique_ptr<PlacementEvaluator> make_placement_evaluator(
+    Problem& problem, SearchEngine engine, const SearchSolution& start,
+    const RescheduledEvaluation* freeze = nullptr);
 
 // How hard the search looks.
 struct InsertionOptions {
@@ -102,6 +131,12 @@ struct InsertionOptions {
   // Partial placements of a multi-step route kept from one step to the
   // next while ranking.
   int beam = 1;
+  // While ranking, the positions of a machine looked at: from this many
+  // before the position where the block could start as soon as it is ready
+  // (earlier ones only hold up more jobs) on, and, when it could end in
+  // time somewhere behind that, only up to this many after the last such
+  // position (later ones make it later), and the last; 0: every position.
+  int window = 4;
 };
 
 class InsertionSearch {
@@ -119,6 +154,13 @@ class InsertionSearch {
             Random* rng, const Placement* first, Placement& chosen, OBJ_VALUE& chosen_values);
 
   const InsertionOptions& options() const { return options_; }
+
+  // Rescheduling: jobs go only after every machine's frozen tasks, starting
+  // no earlier than the freeze time.
+  void keep_frozen(int freeze_time) {
+    keep_frozen_ = true;
+    freeze_time_ = freeze_time;
+  }
 
  private:
   // A placement of the first steps of a route with its estimated effect.
@@ -146,20 +188,47 @@ class InsertionSearch {
               const Priorities& priorities, const std::vector<Partial>& from_beam, int step,
               std::vector<Partial>& into, int keep);
   void consider(const Partial& candidate, std::vector<Partial>& into, int keep) const;
-  void suffixes(const SearchSolution& s, int machine);
+  // The suffix tables of the machine for the search in progress (computed
+  // once per search): where its rows start in the three tables.
+  size_t suffixes(const SearchSolution& s, int machine);
   // Tries the placement; it becomes the chosen one when it is better, or
   // when equal and drawn.
   void offer(const Placement& p, PlacementEvaluator& evaluator, const Priorities& priorities,
              Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+  // The same for a placement whose values are known.
+  void judge(const Placement& p, const OBJ_VALUE& values, const Priorities& priorities,
+             Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+  // Offers every position of every allowed machine of the one-step route
+  // through the evaluator's sweep; false when a machine cannot be swept
+  // (nothing offered then).
+  bool sweep_route(const Context& c, PlacementEvaluator& evaluator, const Priorities& priorities,
+                   Placement& chosen, OBJ_VALUE& chosen_values, bool& have);
+
+  // The first position a job may take on the machine.
+  int first_position(int machine) const {
+    return keep_frozen_ ? problem_.Machines[machine].frozen_tasks + 1 : 1;
+  }
 
   const Problem& problem_;
   InsertionOptions options_;
+  bool keep_frozen_ = false;
+  int freeze_time_ = 0;
   std::vector<Partial> beam_, next_beam_, ranked_;
-  // Per position of the machine being ranked: jobs behind it that are late,
+  // Per position of each machine ranked in the search in progress (rows of
+  // count + 2 entries, one after another): jobs behind it that are late,
   // their largest tardiness, and the latest completion of a job behind it.
   std::vector<int> late_behind_;
   std::vector<int64_t> max_tardiness_behind_, max_completion_behind_;
+  size_t suffix_used_ = 0;
+  std::vector<size_t> suffix_row_;     // per machine: its row, valid when stamped
+  std::vector<int64_t> suffix_stamp_;  // per machine: the search that computed it
+  int64_t search_stamp_ = 0;
+  std::vector<int> job_type_;  // per job: its order's setup type
   OBJ_VALUE tried_values_;
+  // The values of a machine's positions from a sweep, and of all the
+  // route's machines.
+  std::vector<OBJ_VALUE> sweep_values_, swept_;
+  std::vector<char> sweep_exact_, swept_exact_;
   Random* rng_ = nullptr;  // of the search in progress
   int ties_ = 0;           // placements as good as the chosen one so far
 };

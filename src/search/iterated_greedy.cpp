@@ -4,13 +4,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
+#include "search/atcs.h"
+#include "search/greedy_team.h"
+#include "search/move_evaluator.h"
 #include "search/run_log.h"
 #include "search/search_memory.h"
+#include "search/starting_schedules.h"
 #include "search/tabu_search.h"
 
 namespace vema {
+
+bool accept_result(const OBJ_VALUE& result, const OBJ_VALUE& start, double temperature,
+                   const Priorities& priorities, Random& rng) {
+  if (not_worse_than(result, start, priorities)) return true;
+  if (temperature <= 0) return false;
+  const double worse = weighted_difference(start, result, priorities);
+  const double u = static_cast<double>(rng.next()) / 2147483648.0;
+  return u < std::exp(-worse / temperature);
+}
 
 IteratedGreedy::IteratedGreedy(Problem& problem, const GreedyParameters& parameters,
                                std::unique_ptr<PlacementEvaluator> evaluator,
@@ -22,13 +36,30 @@ IteratedGreedy::IteratedGreedy(Problem& problem, const GreedyParameters& paramet
       insertion_(problem, options),
       incumbent_(problem.N_Order, problem.N_Job, problem.N_Machine),
       best_(problem.N_Order, problem.N_Job, problem.N_Machine),
-      look_(static_cast<size_t>(problem.N_Job + problem.N_Order) + 1, 0) {
+      look_(static_cast<size_t>(problem.N_Job + problem.N_Order) + 1, 0),
+      slot_(static_cast<size_t>(problem.N_Order) + 1, -1) {
   orders_.reserve(static_cast<size_t>(problem.N_Order));
   units_.reserve(static_cast<size_t>(problem.N_Job + problem.N_Order));
   order_.reserve(static_cast<size_t>(problem.N_Job + problem.N_Order));
   removed_.reserve(static_cast<size_t>(problem.N_Job));
   places_.reserve(static_cast<size_t>(problem.N_Job));
   restore_.reserve(static_cast<size_t>(problem.N_Job));
+}
+
+void IteratedGreedy::keep_frozen(int freeze_time) {
+  keep_frozen_ = true;
+  insertion_.keep_frozen(freeze_time);
+}
+
+bool IteratedGreedy::movable(const SearchSolution& s, int job) const {
+  if (!keep_frozen_) return true;
+  if (problem_.Jobs[job].frozen_steps > 0) return false;
+  // A task among its machine's frozen tasks stays, and its job with it.
+  const int* a = s.assignment(job);
+  for (int l = 1, k = route_length(a[0]); l <= k; ++l) {
+    if (s.position_of(job)[l] <= problem_.Machines[a[l]].frozen_tasks) return false;
+  }
+  return true;
 }
 
 void IteratedGreedy::look_around(const Placement& p) {
@@ -47,11 +78,11 @@ void IteratedGreedy::look_around(const Placement& p) {
   }
 }
 
-void IteratedGreedy::note_best(int iteration, GreedyObserver& observer) {
+void IteratedGreedy::note_best(GreedyObserver& observer) {
   best_values_ = evaluator_->current_values();
   best_is_current_ = true;
-  best_iteration_ = iteration;
-  observer.new_best(iteration, best_values_);
+  best_iteration_ = iteration_;
+  observer.new_best(iteration_, best_values_);
 }
 
 bool IteratedGreedy::move_job(int job, const Priorities& priorities, Random& rng) {
@@ -113,7 +144,7 @@ bool IteratedGreedy::move_order(int order, const Priorities& priorities, Random&
   return false;
 }
 
-bool IteratedGreedy::local_search(int iteration, const Priorities& priorities, Random& rng,
+bool IteratedGreedy::local_search(const Priorities& priorities, Random& rng,
                                   GreedyObserver& observer) {
   PlacementEvaluator& ev = *evaluator_;
   const int jobs = problem_.N_Job;
@@ -159,68 +190,112 @@ bool IteratedGreedy::local_search(int iteration, const Priorities& priorities, R
       const bool improved =
           u <= jobs ? move_job(u, priorities, rng) : move_order(u - jobs, priorities, rng);
       if (!improved) continue;
-      if (better_than(ev.current_values(), best_values_, priorities)) {
-        note_best(iteration, observer);
-      }
+      if (better_than(ev.current_values(), best_values_, priorities)) note_best(observer);
       if (!urgent) break;
     }
   }
 }
 
-GreedyOutcome IteratedGreedy::run(SearchSolution& solution, int iterations,
-                                  const Priorities& priorities, Random& rng,
-                                  GreedyObserver& observer) {
+void IteratedGreedy::choose_destroyed(int d, Random& rng) {
+  const int n = static_cast<int>(orders_.size());
+  const auto take = [&](int i, int from) {
+    const int a = orders_[static_cast<size_t>(i)];
+    const int b = orders_[static_cast<size_t>(from)];
+    orders_[static_cast<size_t>(i)] = b;
+    orders_[static_cast<size_t>(from)] = a;
+    slot_[a] = from;
+    slot_[b] = i;
+  };
+  int chosen = 0;
+  if (d > 1 && d < n && rng.mod(2) == 1) {
+    // An order at random and the orders on its machines nearest to it in
+    // due time.
+    take(0, rng.mod(n));
+    chosen = 1;
+    const ORDER& seed = problem_.Orders[orders_[0]];
+    const SearchSolution& s = evaluator_->current();
+    near_.clear();
+    for (int j = seed.FirstJob; j < seed.FirstJob + seed.NJob; ++j) {
+      const int* a = s.assignment(j);
+      for (int l = 1, k = route_length(a[0]); l <= k; ++l) {
+        const int* seq = s.sequence(a[l]);
+        for (int q = 1; q <= seq[0]; ++q) {
+          const int o = problem_.Jobs[seq[q]].O_ID;
+          if (slot_[o] < chosen) continue;  // not destroyable, or chosen already
+          near_.push_back({std::abs(problem_.Orders[o].CET - seed.CET), o});
+        }
+      }
+    }
+    std::sort(near_.begin(), near_.end());
+    for (const auto& [distance, o] : near_) {
+      if (chosen == d) break;
+      if (slot_[o] >= chosen) take(chosen++, slot_[o]);
+    }
+  }
+  for (int i = chosen; i < d; ++i) take(i, i + rng.mod(n - i));
+}
+
+void IteratedGreedy::start(const SearchSolution& solution) {
   if (own_evaluator_) {
     evaluator_ = make_placement_evaluator(problem_, SearchEngine::kIncremental, solution);
   }
   PlacementEvaluator& ev = *evaluator_;
   ev.reset(solution);
-  const int64_t tried_before = ev.tried();
+  tried_before_ = ev.tried();
   best_.assign_from(solution);
   best_values_ = ev.current_values();
   best_is_current_ = false;
   best_iteration_ = 0;
-  // The units: every job with a place, and every order whose jobs all
-  // have places (one of several jobs also as a block); the orders the
-  // destruction draws from.
+  iteration_ = 0;
+  // The units: every job with a place that may move, and every order whose
+  // jobs all have such places (one of several jobs also as a block); the
+  // orders the destruction draws from.
   units_.clear();
   orders_.clear();
+  std::fill(slot_.begin(), slot_.end(), -1);
   for (int o = 1; o <= problem_.N_Order; ++o) {
     const ORDER& order = problem_.Orders[o];
     if (order.R_feasible[0] < 1) continue;
     bool all = true;
     for (int j = order.FirstJob; j < order.FirstJob + order.NJob; ++j) {
-      if (route_length(solution.assignment(j)[0]) > 0) {
+      if (route_length(solution.assignment(j)[0]) > 0 && movable(solution, j)) {
         units_.push_back(j);
       } else {
         all = false;
       }
     }
     if (!all || order.NJob < 1) continue;
+    slot_[o] = static_cast<int>(orders_.size());
     orders_.push_back(o);
     if (order.NJob > 1) units_.push_back(problem_.N_Job + o);
   }
   std::fill(look_.begin(), look_.end(), 1);
+}
 
-  GreedyOutcome outcome;
-  for (int it = 1; it <= iterations && !orders_.empty(); ++it) {
-    if (observer.stop()) {
-      outcome.stopped = true;
-      break;
-    }
-    outcome.iterations = it;
+void IteratedGreedy::adopt(const SearchSolution& solution) {
+  evaluator_->reset(solution);
+  std::fill(look_.begin(), look_.end(), 1);
+}
+
+int64_t IteratedGreedy::evaluated() const { return evaluator_->tried() - tried_before_; }
+
+bool IteratedGreedy::advance(int iterations, const Priorities& priorities, Random& rng,
+                             GreedyObserver& observer) {
+  PlacementEvaluator& ev = *evaluator_;
+  for (int n = 0; n < iterations && !orders_.empty(); ++n) {
+    if (observer.stop()) return false;
+    const int it = ++iteration_;
     observer.iteration_started(it);
     incumbent_.assign_from(ev.current());
     incumbent_values_ = ev.current_values();
 
-    // Destruction and construction: d orders drawn at random leave their
-    // places with all their jobs and come back, one by one, each as one
-    // block at its best place.
-    const int n_orders = static_cast<int>(orders_.size());
-    const int d = std::min(std::max(parameters_.destroyed_orders, 0), n_orders);
+    // Destruction and construction: d orders leave their places with all
+    // their jobs and come back, one by one, each as one block at its best
+    // place.
+    const int d =
+        std::min(std::max(parameters_.destroyed_orders, 0), static_cast<int>(orders_.size()));
+    choose_destroyed(d, rng);
     for (int i = 0; i < d; ++i) {
-      std::swap(orders_[static_cast<size_t>(i)],
-                orders_[static_cast<size_t>(i + rng.mod(n_orders - i))]);
       const ORDER& o = problem_.Orders[orders_[static_cast<size_t>(i)]];
       removed_.clear();
       for (int j = o.FirstJob; j < o.FirstJob + o.NJob; ++j) {
@@ -230,114 +305,182 @@ GreedyOutcome IteratedGreedy::run(SearchSolution& solution, int iterations,
       ev.remove(removed_.data(), o.NJob);
     }
     for (int i = 0; i < d; ++i) {
+      if (i > 0 && observer.stop()) {
+        // Ended before every order is back: the iteration is undone.
+        ev.reset(incumbent_);
+        observer.iteration_done(it, ev.current_values());
+        return false;
+      }
       const ORDER& o = problem_.Orders[orders_[static_cast<size_t>(i)]];
       Placement p;
       insertion_.best(o.FirstJob, o.NJob, ev, priorities, &rng, nullptr, p, found_values_);
       ev.place(p);
       look_around(p);
     }
-    const bool stopped = local_search(it, priorities, rng, observer);
+    const bool stopped = observer.stop() || local_search(priorities, rng, observer);
 
     // The run's best, then whether the search goes on from the result.
     const OBJ_VALUE& result = ev.current_values();
-    if (better_than(result, best_values_, priorities)) note_best(it, observer);
+    if (better_than(result, best_values_, priorities)) note_best(observer);
     if (best_is_current_) {
       best_.assign_from(ev.current());
       best_values_ = result;
       best_is_current_ = false;
     }
-    bool keep = not_worse_than(result, incumbent_values_, priorities);
-    if (!keep && parameters_.temperature > 0) {
-      const double worse = weighted_difference(incumbent_values_, result, priorities);
-      const double u = static_cast<double>(rng.next()) / 2147483648.0;
-      keep = u < std::exp(-worse / parameters_.temperature);
-    }
-    if (!keep) {
+    if (!accept_result(result, incumbent_values_, parameters_.temperature, priorities, rng)) {
       ev.reset(incumbent_);
       std::fill(look_.begin(), look_.end(), 0);
     }
     observer.iteration_done(it, ev.current_values());
-    if (stopped) {
-      outcome.stopped = true;
-      break;
-    }
+    if (stopped) return false;
   }
+  return true;
+}
+
+GreedyOutcome IteratedGreedy::run(SearchSolution& solution, int iterations,
+                                  const Priorities& priorities, Random& rng,
+                                  GreedyObserver& observer) {
+  start(solution);
+  GreedyOutcome outcome;
+  outcome.stopped = !advance(iterations, priorities, rng, observer);
   solution.assign_from(best_);
+  outcome.iterations = iteration_;
+  outcome.all_iterations = iteration_;
   outcome.best_iteration = best_iteration_;
-  outcome.evaluated = ev.tried() - tried_before;
+  outcome.evaluated = evaluated();
   outcome.values = best_values_;
   return outcome;
 }
 
-namespace {
-
-// Shows the run through the user interface and asks the stop question.
-class RunObserver final : public GreedyObserver {
- public:
-  RunObserver(ProcessState& state, UserInterface& ui) : state_(state), ui_(ui) {}
-
-  bool stop() override { return stop_confirmed(state_, ui_); }
-  void iteration_started(int iteration) override {
-    state_.status.step = iteration;
-    ui_.run_progress(RunEvent::kStep, state_.status);
+SearchSolution best_constructed_start(Problem& problem, const Priorities& priorities, Random& rng,
+                                      OBJ_VALUE& values, std::string& description) {
+  SearchSolution best(problem);
+  bool have = false;
+  OBJ_VALUE v;
+  for (int method = 1; method <= kStartingMethods; ++method) {
+    SearchSolution s(problem);
+    build_starting_schedule(method, s, problem, rng);
+    evaluate_into(s, problem, v);
+    if (!have || better_than(v, values, priorities)) {
+      best.assign_from(s);
+      values = v;
+      description = kStartingMethodNames[method];
+      have = true;
+    }
   }
-  void iteration_done(int /*iteration*/, const OBJ_VALUE& current) override {
-    RunStatus& st = state_.status;
-    append(st.history, st.history_count, current);
+  SearchSolution atcs(problem);
+  const AtcsParameters k = best_atcs_schedule(atcs, problem, priorities, v);
+  if (better_than(v, values, priorities)) {
+    best.assign_from(atcs);
+    description = atcs_description(k);
   }
-  void new_best(int iteration, const OBJ_VALUE& best) override {
-    RunStatus& st = state_.status;
-    append(st.improvement_list, st.improvement_count, best.n_of_Late_Jobs);
-    st.best_step = iteration;
-    st.best_values = best;
-    ui_.run_progress(RunEvent::kBest, st);
-  }
-
- private:
-  // list[count] = value, count + 1; the list grows as needed.
-  template <class T>
-  static void append(std::vector<T>& list, int& count, const T& value) {
-    const auto at = static_cast<size_t>(count);
-    if (at >= list.size()) list.resize(std::max<size_t>(2 * list.size(), at + 1));
-    list[at] = value;
-    ++count;
-  }
-
-  ProcessState& state_;
-  UserInterface& ui_;
-};
-
-void write_head(std::ostream& out, const Problem& problem, const ProcessState& state) {
-  out << kIteratedGreedyMethod << ".\n"
-      << "Input file :" << problem.input_file_name << '\n'
-      << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
-      << " Jobs:" << problem.N_Job << '\n'
-      << "Iterations: " << state.run.steps << " Destroyed orders: " << state.greedy.destroyed_orders
-      << " Temperature: " << state.greedy.temperature << '\n';
+  // The winner timed again, so that its times are the problem's.
+  evaluate_into(best, problem, values);
+  return best;
 }
 
-void write_tail(std::ostream& out, int64_t seconds, int64_t evaluated,
-                const GreedyOutcome& outcome) {
-  out << '\n' << elapsed_time_text(static_cast<double>(seconds)) << '\n' << '\n';
-  out << "Number of evaluated schedule: " << evaluated << '\n';
-  out << "best iteration: " << outcome.best_iteration << " iterations: " << outcome.iterations
-      << '\n';
-  out << '\n';
-  write_values_listing(out, outcome.values);
-  out << "\n\n";
+namespace {
+
+// list[count] = value, count + 1; the list grows as needed.
+template <class T>
+void append(std::vector<T>& list, int& count, const T& value) {
+  const auto at = static_cast<size_t>(count);
+  if (at >= list.size()) list.resize(std::max<size_t>(2 * list.size(), at + 1));
+  list[at] = value;
+  ++count;
+}
+
+bool fits(const SCH& schedule, const Problem& problem) {
+  return schedule.has_arrays() && schedule.n_jobs == problem.N_Job &&
+         schedule.n_machines == problem.N_Machine;
+}
+
+// The run's start: the kept schedule when the planner wants it reloaded,
+// else the best constructed start; the choice is logged.
+SearchSolution greedy_start(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng,
+                            std::ostream& log, OBJ_VALUE& values) {
+  rng.seed_from_clock();
+  if (!problem.first_run && ui.ask("Would You like to reload the last Sch values?") &&
+      fits(state.current_schedule, problem)) {
+    log << "\nInitialize with last schedule!\n";
+    SearchSolution start(state.current_schedule);
+    evaluate_into(start, problem, values);
+    return start;
+  }
+  std::string description;
+  SearchSolution start =
+      best_constructed_start(problem, state.priorities, rng, values, description);
+  log << (problem.first_run ? "First running: " : "")
+      << "Initialize with the best starting schedule: " << description << '\n';
+  return start;
 }
 
 }  // namespace
 
+bool GreedyProgress::stop() { return stop_confirmed(state_, ui_); }
+
+void GreedyProgress::iteration_started(int iteration) {
+  state_.status.step = iteration;
+  ui_.run_progress(RunEvent::kStep, state_.status);
+}
+
+void GreedyProgress::iteration_done(int /*iteration*/, const OBJ_VALUE& current) {
+  RunStatus& st = state_.status;
+  append(st.history, st.history_count, current);
+}
+
+void GreedyProgress::new_best(int iteration, const OBJ_VALUE& best) {
+  RunStatus& st = state_.status;
+  append(st.improvement_list, st.improvement_count, best.n_of_Late_Jobs);
+  st.best_step = iteration;
+  st.best_values = best;
+  ui_.run_progress(RunEvent::kBest, st);
+}
+
+int greedy_searches(const GreedyParameters& parameters, SearchEngine engine, const Problem& problem,
+                    const SearchSolution& start) {
+  // The full evaluation writes into the problem, so only the incremental
+  // one runs beside others.
+  if (engine != SearchEngine::kIncremental || !evaluates_incrementally(problem, start)) return 1;
+  return parameters.threads > 0 ? parameters.threads : hardware_threads();
+}
+
+int greedy_solutions(SearchEngine engine) {
+  // The start, the solution an iteration starts from, the best, and the
+  // evaluation's: the current one and its twin in full; incrementally the
+  // current, the working and the kept one; both when checked.
+  return engine == SearchEngine::kFull ? 5 : engine == SearchEngine::kIncremental ? 6 : 8;
+}
+
+void write_greedy_parameters(std::ostream& out, const ProcessState& state, int searches) {
+  out << "Iterations: " << state.run.steps << " Destroyed orders: " << state.greedy.destroyed_orders
+      << " Temperature: " << state.greedy.temperature << '\n'
+      << "Threads: " << searches << " Time budget: ";
+  if (state.greedy.seconds > 0) {
+    out << state.greedy.seconds << " (sec)\n";
+  } else {
+    out << "none\n";
+  }
+}
+
+void write_greedy_tail(std::ostream& out, int64_t seconds, const GreedyOutcome& outcome) {
+  out << '\n' << elapsed_time_text(static_cast<double>(seconds)) << '\n';
+  if (outcome.out_of_time) out << " The time budget has ended the run.\n";
+  out << '\n';
+  out << "Number of evaluated schedule: " << outcome.evaluated + 1 << '\n';
+  out << "best iteration: " << outcome.best_iteration << " iterations: " << outcome.iterations
+      << '\n';
+  out << '\n';
+  write_values_listing(out, outcome.values);
+}
+
 int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui, Random& rng) {
-  // The run's solutions: the start, the solution an iteration starts from,
-  // the best, and the evaluation's: the current one and its twin in full;
-  // incrementally the current, the working and the kept one; both when
-  // checked.
-  const int solutions = state.engine == SearchEngine::kFull          ? 5
-                        : state.engine == SearchEngine::kIncremental ? 6
-                                                                     : 8;
-  if (!search_memory_accepted(problem, 0, 1, state.memory_limit, ui, solutions)) {
+  const Clock& clock = rng.clock();
+  const Deadline deadline = Deadline::after(clock, state.greedy.seconds);
+  // The memory check counts every search the run may have.
+  const int wanted = state.greedy.threads > 0 ? state.greedy.threads : hardware_threads();
+  if (!search_memory_accepted(problem, 0, wanted, state.memory_limit, ui,
+                              greedy_solutions(state.engine))) {
     return kRunRefused;
   }
   RunStatus& st = state.status;
@@ -353,15 +496,25 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
     return -1;
   }
   std::ostream& out = log.out();
-  write_head(out, problem, state);
 
   const int iterations = state.run.steps;
   st.steps = iterations;
-  st.start_time = rng.clock().time_of_day();
+  st.start_time = clock.time_of_day();
   ui.run_progress(RunEvent::kParameters, st);
 
   OBJ_VALUE start_values;
-  SearchSolution solution = logged_starting_solution(problem, state, ui, rng, out, start_values);
+  std::ostringstream start_log;
+  SearchSolution solution = greedy_start(problem, state, ui, rng, start_log, start_values);
+  const int searches = greedy_searches(state.greedy, state.engine, problem, solution);
+  out << kIteratedGreedyMethod << ".\n"
+      << "Input file :" << problem.input_file_name << '\n'
+      << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
+      << " Jobs:" << problem.N_Job << '\n';
+  write_greedy_parameters(out, state, searches);
+  out << start_log.str();
+  out << "\n Objective values of the initialized schedule:\n";
+  write_values_listing(out, start_values);
+  out << '\n';
 
   st.best_step = 0;
   st.best_values = start_values;
@@ -369,16 +522,21 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   st.improvement_list.assign(static_cast<size_t>(std::max(iterations, 0)) + 1, 0);
   ui.run_progress(RunEvent::kBest, st);
 
-  const Clock& clock = rng.clock();
   state.stop_requested = false;
   const int64_t start_time = clock.now_seconds();
-  IteratedGreedy search(problem, state.greedy,
-                        make_placement_evaluator(problem, state.engine, solution));
-  RunObserver observer(state, ui);
-  const GreedyOutcome outcome = search.run(solution, iterations, state.priorities, rng, observer);
-  const int64_t seconds = clock.now_seconds() - start_time;
-
-  write_tail(out, seconds, outcome.evaluated + 1, outcome);
+  const SearchMaker make = [&](int) {
+    return std::make_unique<IteratedGreedy>(
+        problem, state.greedy, make_placement_evaluator(problem, state.engine, solution));
+  };
+  TeamPlan plan;
+  plan.searches = searches;
+  plan.iterations = iterations;
+  plan.deadline = deadline;
+  GreedyProgress progress(state, ui);
+  const GreedyOutcome outcome =
+      run_greedy_team(make, solution, plan, state.priorities, rng, progress);
+  write_greedy_tail(out, clock.now_seconds() - start_time, outcome);
+  out << "\n\n";
 
   publish_solution(solution, problem, state);
   finish_run_log(log, st, ui);

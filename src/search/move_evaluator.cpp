@@ -249,6 +249,17 @@ struct MoveEvaluator::MoveResult {
   }
 };
 
+// What the sweep of a machine needs of the task at a position.
+struct SweepTask {
+  int job = 0;
+  bool first_task = false;
+  int route_pred_end = 0;
+  int other_start = 0;  // the least start of the job's other steps
+  // The end of the availability interval that holds the task (the largest
+  // value without a calendar, the least when no interval holds it).
+  int64_t interval_end = 0;
+};
+
 struct MoveEvaluator::Impl {
   int J = 0, M = 0, O = 0;
   std::vector<JobFacts> facts;
@@ -306,6 +317,7 @@ struct MoveEvaluator::Impl {
   std::vector<uint64_t> new_hashes;  // per machine, for the machines changed
   bool hash_valid = false;
   uint64_t working_hash = 0;
+  std::vector<SweepTask> sweep_tasks;  // per position of the machine swept
 
   void enqueue(int m, int p) {
     pending[static_cast<size_t>(m)].push_back(p);
@@ -1043,6 +1055,175 @@ int MoveEvaluator::draw_late_job(Random& rng) const {
   if (late <= 0) return 0;
   const int t = rng.mod(late) + 1;
   return t <= impl_->late_total ? impl_->late_count.find(t) : 0;
+}
+
+bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
+                          std::vector<OBJ_VALUE>& values, std::vector<char>& exact) {
+  Impl& x = *impl_;
+  if (with_freeze_ || moved() || route_length(route) != 1) return false;
+  const int* seq = current_.sequence(m);
+  const int* steps = current_.step_at(m);
+  const TimingRecord* rec = current_.timing(m);
+  const int n = seq[0];
+  if (from < 1 || from > n + 1 || problem_.Machines[m].group != R_MG_ex[route][1]) return false;
+  // Every task on m is the last of its job: nothing else waits for them.
+  // What the tasks behind a block need, per position.
+  const MachineView& machine = x.machines[static_cast<size_t>(m)];
+  std::vector<SweepTask>& tail = x.sweep_tasks;
+  tail.resize(static_cast<size_t>(n) + 1);
+  int interval = 1;  // the tasks are in time order, and so are the intervals
+  for (int q = 1; q <= n; ++q) {
+    const int j = seq[q];
+    const int* a = current_.assignment(j);
+    const int l = steps[q];
+    if (l != x.route_length[a[0] & 31]) return false;
+    SweepTask& task = tail[static_cast<size_t>(q)];
+    task.job = j;
+    task.first_task = x.start_group[m] != 0 || a[1] == m;
+    task.route_pred_end = 0;
+    task.other_start = INT_MAX;
+    const int* pos = current_.position_of(j);
+    for (int k = 1; k < l; ++k) {
+      task.other_start = std::min(task.other_start, current_.timing(a[k])[pos[k]].StartT);
+    }
+    if (l > 1) task.route_pred_end = current_.timing(a[l - 1])[pos[l - 1]].EndT;
+    task.interval_end = machine.n_cal == 0 ? INT64_MAX : INT64_MIN;
+    if (machine.n_cal > 0) {
+      while (interval <= machine.n_cal && machine.calendar[interval].ET < rec[q].EndT) ++interval;
+      if (interval <= machine.n_cal && machine.calendar[interval].ST <= rec[q].StartT) {
+        task.interval_end = machine.calendar[interval].ET;
+      }
+    }
+  }
+  const size_t positions = static_cast<size_t>(n + 2 - from);
+  values.resize(positions);
+  exact.resize(positions);
+
+  const JobFacts& block = x.facts[job];
+  const int o_block = block.order;
+  const int64_t max_tardiness = std::max<int64_t>(0, x.tardiness.max());
+  const int64_t max_completion = x.completion_max.max();
+  for (size_t at = 0; at < positions; ++at) {
+    const int q = from + static_cast<int>(at);
+    Totals t = x.totals;
+    int setups = 0;
+    ++x.stamp;
+    x.touched_orders.clear();
+    int64_t raised_tardiness = max_tardiness;
+    int64_t raised_completion = max_completion;
+    bool is_exact = true;
+    // The order's late jobs change by d.
+    const auto late_change = [&](int o, int d) {
+      x.touch_order(o);
+      x.order_row(o)[0] += d;
+    };
+    CalendarCursor cursor;
+    TaskContext c;
+    c.cursor = &cursor;
+    TimingRecord last;
+    int last_type = 0;
+    bool have_last = q > 1;
+    if (have_last) {
+      last = rec[q - 1];
+      last_type = x.facts[seq[q - 1]].setup_type;
+    }
+    // The block: first tasks of their jobs, one after another.
+    c.size = block.size;
+    c.setup_type = block.setup_type;
+    c.cst = block.cst;
+    c.first_task = true;
+    for (int b = 0; b < count; ++b) {
+      c.prev = have_last ? &last : nullptr;
+      c.prev_setup_type = last_type;
+      TimingRecord r;
+      time_task(machine, c, r);
+      setups += r.Setup == 1;
+      const JobShare after = share_of(block, r.EndT, r.StartT);
+      ++t.scheduled;
+      t.late_jobs += after.late;
+      t.sum_tardiness += after.tardiness;
+      t.sum_abs_lateness += after.abs_lateness;
+      t.early_jobs += after.early;
+      t.sum_early += after.early_sum;
+      if (after.late) late_change(o_block, 1);
+      raised_tardiness = std::max(raised_tardiness, after.tardiness);
+      raised_completion = std::max<int64_t>(raised_completion, r.EndT);
+      last = r;
+      last_type = block.setup_type;
+      have_last = true;
+    }
+    // The tasks behind it, each the last of its job, until one ends as before.
+    for (int i = q; i <= n; ++i) {
+      const SweepTask& task = tail[static_cast<size_t>(i)];
+      const int j = task.job;
+      const JobFacts& f = x.facts[j];
+      const TimingRecord& old = rec[i];
+      TimingRecord r;
+      const int64_t delay = i > q ? static_cast<int64_t>(last.EndT) - rec[i - 1].EndT : -1;
+      // A task that started as its machine fell free, after the same
+      // predecessor, starts as much later as that now ends later, as long
+      // as the interval that held it still does (a calendar's intervals
+      // are ascending and apart, so none before it can take the task).
+      if (delay > 0 && old.StartT == rec[i - 1].EndT && old.EndT + delay <= task.interval_end &&
+          old.StartT + delay < task.interval_end) {
+        r = old;
+        r.StartT = saturate(old.StartT + delay);
+        r.EndT = saturate(old.EndT + delay);
+      } else {
+        c.size = f.size;
+        c.setup_type = f.setup_type;
+        c.cst = f.cst;
+        c.first_task = task.first_task;
+        c.route_pred_end = task.route_pred_end;
+        c.prev = &last;
+        c.prev_setup_type = last_type;
+        time_task(machine, c, r);
+        setups += (r.Setup == 1) - (old.Setup == 1);
+      }
+      if (r.EndT != old.EndT || r.StartT != old.StartT) {
+        const JobShare& before = x.shares[j];
+        const JobShare after = share_of(f, r.EndT, std::min(task.other_start, r.StartT));
+        t.late_jobs += static_cast<int>(after.late) - static_cast<int>(before.late);
+        t.sum_tardiness += after.tardiness - before.tardiness;
+        t.sum_abs_lateness += after.abs_lateness - before.abs_lateness;
+        t.early_jobs += static_cast<int>(after.early) - static_cast<int>(before.early);
+        t.sum_early += after.early_sum - before.early_sum;
+        if (after.late != before.late) late_change(f.order, after.late ? 1 : -1);
+        raised_tardiness = std::max(raised_tardiness, after.tardiness);
+        raised_completion = std::max<int64_t>(raised_completion, r.EndT);
+        // A job that held a largest value and lost it: what is largest now
+        // needs the other jobs.
+        if ((after.tardiness < before.tardiness && before.tardiness == max_tardiness) ||
+            (r.EndT < x.completion[j] && x.completion[j] == max_completion)) {
+          is_exact = false;
+        }
+      }
+      last = r;
+      last_type = f.setup_type;
+      if (r.EndT == old.EndT) break;
+    }
+    for (int o : x.touched_orders) {
+      const int before = x.order_late[o];
+      t.late_orders +=
+          static_cast<int>(before + x.order_row(o)[0] > 0) - static_cast<int>(before > 0);
+    }
+    t.setups += setups;
+    OBJ_VALUE& v = values[at];
+    v.n_of_Late_Orders = saturate(t.late_orders);
+    v.n_of_Late_Jobs = saturate(t.late_jobs);
+    v.sumTardiness = saturate(t.sum_tardiness);
+    v.max_Tardiness = saturate(std::max<int64_t>(0, raised_tardiness));
+    v.n_of_Setup = saturate(t.setups);
+    v.Completion_Time = t.scheduled > 0 ? static_cast<int>(raised_completion) : 0;
+    v.sumAbsLateness = saturate(t.sum_abs_lateness);
+    v.n_of_Early_Starting_Jobs = saturate(t.early_jobs);
+    v.sumEarly_Startness = saturate(t.sum_early);
+    v.n_of_Scheduled_Jobs = saturate(t.scheduled);
+    exact[at] = is_exact ? 1 : 0;
+  }
+  x.touched_orders.clear();
+  ++x.counts.evaluations;
+  return true;
 }
 
 void MoveEvaluator::evaluate_insertion(int job, int route, const int* machines,

@@ -132,6 +132,19 @@ class MoveEvaluator {
   };
   Counts counts() const;
 
+  // The values current would take with jobs job .. job + count - 1 (one
+  // order's, none with a route in current) put as one block on the one-step
+  // route `route`, at each position q = from .. n + 1 of machine m (n jobs):
+  // values[q - from], exact where exact[q - from] is 1 (elsewhere a largest
+  // value may have dropped, which only a full evaluation of the placement
+  // tells). Only for a machine of the route's group on which every task is
+  // the last step of its job, without a frozen reference, with the working
+  // solution unchanged; false (nothing filled) otherwise. Cheaper than
+  // evaluating the placements one by one: only the block and the tasks
+  // behind it on m are timed, and nothing else changes.
+  bool sweep(int job, int count, int route, int m, int from, std::vector<OBJ_VALUE>& values,
+             std::vector<char>& exact);
+
   // Puts the job, which has no route in current, on the given route, step l
   // on machines[l] at position positions[l] (1..count+1 at the time it is
   // placed), evaluates and undoes the move. The working solution must be

@@ -39,6 +39,13 @@ struct GreedyParameters {
   // After a move the local search looks again at the jobs within this many
   // positions of the places that changed (0: every job on those machines).
   int look_window = 2;
+  // The run ends after this many seconds (building its start included) when
+  // its iterations have not ended it before; 0: no time budget.
+  double seconds = 0;
+  // Searches run side by side, each on a thread of its own, sharing their
+  // best schedule; 0: one per hardware thread. With the same seed and the
+  // same number, a run whose iterations end it repeats itself exactly.
+  int threads = 0;
 };
 
 // How the tabu search runs evaluate their neighbours. The results are the

@@ -109,6 +109,31 @@ expect_run(64 "" solve examples/busy_shop.sif --method ig --destroy 0)
 expect_run(64 "" solve examples/busy_shop.sif --method ig --temperature -1)
 expect_run(64 "" solve examples/busy_shop.sif --method ig --temperature 1e3)
 expect_run(64 "" solve examples/busy_shop.sif --method ig --temperature 1001)
+# Two threads with the same seed repeat a run; a time budget ends it.
+foreach(round 1 2)
+  expect_run(0 "" solve examples/busy_shop.sif --method ig --steps 6 --threads 2 --seed 9
+             --log ${out}/ig_threads${round}.txt --out ${out}/ig_threads${round}.sch)
+endforeach()
+file(READ ${out}/ig_threads1.sch ig_threads1)
+file(READ ${out}/ig_threads2.sch ig_threads2)
+file(READ ${out}/ig_threads1.txt ig_threads_log)
+if(NOT ig_threads1 STREQUAL ig_threads2 OR NOT ig_threads_log MATCHES "\nThreads: 2 Time budget: none\n")
+  message(FATAL_ERROR "solve --method ig --threads 2: another schedule or log\n${ig_threads_log}")
+endif()
+expect_run(0 "" solve examples/busy_shop.sif --method ig --seconds 0.5 --steps 9999 --threads 1 --seed 9
+           --log ${out}/ig_budget.txt)
+file(READ ${out}/ig_budget.txt ig_budget_log)
+if(NOT ig_budget_log MATCHES "\nThreads: 1 Time budget: 0[.][0-9]+ [(]sec[)]\n"
+   OR NOT ig_budget_log MATCHES "The time budget has ended the run[.]")
+  message(FATAL_ERROR "solve --method ig --seconds 0.5: unexpected log\n${ig_budget_log}")
+endif()
+expect_run(0 "" solve examples/busy_shop.sif --seconds 1 --steps 9999 --loops 10 --seed 7
+           --log ${out}/tabu_budget.txt)
+foreach(bad 0 0.0 -1 abc 1e2 86401 1..5)
+  expect_run(64 "" solve examples/busy_shop.sif --method ig --seconds ${bad})
+endforeach()
+expect_run(64 "" solve examples/busy_shop.sif --method ig --threads 0)
+expect_run(64 "" solve examples/busy_shop.sif --method ig --threads 257)
 
 # Problem generator: the basic method's extension rule, a fixed seed repeats
 # the file, the one-stage method keeps the name, refused values exit 64 with
@@ -196,6 +221,20 @@ endif()
 expect_run(0 "" reschedule ${out}/plan.rsf --freeze 200 --speed 1=3 --calendar-add 2=3000-3500
            --order-start 4=30 --deviation-priorities 5,5,5,5,5,5,5,5,5,5 --steps 20 --loops 10
            --seed 3 --log ${out}/resched2.txt)
+# The iterated greedy reschedules too, keeping the same frozen tasks.
+execute_process(COMMAND ${VEMA} reschedule ${out}/plan.rsf --freeze 150 --order freeze-first
+                        ${changes} --method ig --steps 4 --seed 5 --log ${out}/resched_ig.txt
+                        --json
+                WORKING_DIRECTORY ${SRC} OUTPUT_VARIABLE rescheduled_ig RESULT_VARIABLE status)
+string(JSON frozen_ig GET "${rescheduled_ig}" frozen)
+string(JSON interval_ig GET "${rescheduled_ig}" freeze_interval_ok)
+file(READ ${out}/resched_ig.txt resched_ig_log)
+if(NOT status EQUAL 0 OR NOT frozen_before STREQUAL frozen_ig OR NOT interval_ig
+   OR NOT resched_ig_log MATCHES "^Iterated greedy with insertion search[.]\n"
+   OR NOT resched_ig_log MATCHES "\nFreeze interval OK!\nEnd of file\\.$")
+  message(FATAL_ERROR "reschedule --method ig: exit ${status}\n${frozen_ig}\n${resched_ig_log}")
+endif()
+expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --method annealing)
 expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10000)
 expect_run(64 "" reschedule ${out}/plan.rsf)
 expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --order sideways)
@@ -221,6 +260,8 @@ foreach(method 1 2 3 4 5 6)
   expect_run(0 "" evaluate examples/busy_shop.sif ${out}/start${method}.sch)
 endforeach()
 expect_run(0 "" start examples/small_shop.sif -o ${out}/start_default.sch --json)
+expect_run(0 "" start examples/busy_shop.sif --method atcs -o ${out}/start_atcs.sch --json)
+expect_run(0 "" evaluate examples/busy_shop.sif ${out}/start_atcs.sch)
 expect_run(64 "" start examples/busy_shop.sif --method 7 -o ${out}/start7.sch)
 expect_run(64 "" start examples/busy_shop.sif --method 1)
 expect_run(2 "" start examples/with_errors.sif --method 1 -o ${out}/bad.sch)

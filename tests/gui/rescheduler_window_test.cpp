@@ -74,6 +74,7 @@ class ReschedulerWindowTest : public testing::ApplicationTest {
   void more_objective_functions_window_follows_its_lists();
   void full_round_from_load_to_results();
   void deviation_priority_changed_during_a_run_acts_from_the_next_step();
+  void iterated_greedy_reschedules_and_keeps_the_frozen_tasks();
 
  private:
   ReschedulerWindow& window() { return *app_->windows().rescheduler; }
@@ -157,7 +158,7 @@ int ReschedulerWindowTest::released_start_at(double fraction) {
 void ReschedulerWindowTest::starts_unloaded_with_its_controls_and_texts() {
   ReschedulerWindow& w = window();
   QCOMPARE(w.windowTitle(), QStringLiteral("Production Rescheduler"));
-  QCOMPARE(w.method_list()->count(), 1);
+  QCOMPARE(w.method_list()->count(), 2);
   QCOMPARE(w.method_list()->currentText(),
            QStringLiteral("Tabu Search with SearchSolution class and do_pi to Reschedule"));
   QCOMPARE(w.freeze_order_list()->count(), 2);
@@ -695,6 +696,59 @@ void ReschedulerWindowTest::deviation_priority_changed_during_a_run_acts_from_th
   for (size_t s = 3; s <= 8; ++s) parted = parted || !same(unchanged[s], changed[s]);
   QVERIFY(parted);
   window().close();
+}
+
+void ReschedulerWindowTest::iterated_greedy_reschedules_and_keeps_the_frozen_tasks() {
+  ReschedulerWindow& w = window();
+  show_window();
+  load(released_busy_shop());
+  QVERIFY(w.rescheduler().loaded());
+  w.freeze_field()->setText(QString::number(released_start_at(0.4)));
+  // The second method has no loops and no tabu list.
+  w.method_list()->setCurrentIndex(ReschedulerWindow::kGreedy);
+  QCOMPARE(w.method_list()->currentText(),
+           QStringLiteral("Iterated greedy with insertion search to Reschedule"));
+  QVERIFY(w.steps_field()->isEnabled());
+  QVERIFY(!w.loops_field()->isEnabled());
+  QVERIFY(!w.tabu_field()->isEnabled());
+  w.steps_field()->setText(QStringLiteral("3"));
+  bool deviations_shown = false;
+  ui_->on_process_events = [&] {
+    deviations_shown = deviations_shown || (progress().isVisible() && !w.isVisible() &&
+                                            !progress().rescheduling_group()->isHidden());
+  };
+  w.button(QStringLiteral("Run"))->click();
+  ui_->on_process_events = nullptr;
+  QVERIFY(deviations_shown);
+  QVERIFY(w.isVisible());
+  QVERIFY(results().isVisible());
+  QVERIFY(plans_page_shown());
+  QVERIFY(w.comparison().has_value());
+  const QString log = chart().log_text(ResultChartWindow::Page::kIndex);
+  QVERIFY2(log.startsWith(QStringLiteral("Iterated greedy with insertion search.")),
+           qPrintable(log));
+  QVERIFY(log.contains(QStringLiteral("\nFreeze interval OK!\n")));
+  QVERIFY(app_->state().status.frozen_part_kept);
+  // Every frozen task stands where the released plan has it.
+  const Problem& p = app_->problem();
+  const SCH& released = w.rescheduler().released_shop()->sch;
+  const SCH& now = app_->state().current_schedule;
+  int frozen = 0;
+  for (int m = 1; m <= p.N_Machine; ++m) {
+    const TASK* a = released.machine_first[m];
+    const TASK* b = now.machine_first[m];
+    for (int k = 1; k <= p.Machines[m].frozen_tasks; ++k, ++frozen) {
+      QVERIFY(a != nullptr && b != nullptr);
+      QCOMPARE(b->job, a->job);
+      a = a->next_on_machine;
+      b = b->next_on_machine;
+    }
+  }
+  QVERIFY(frozen > 0);
+  // Back to the tabu search: its fields come back.
+  w.method_list()->setCurrentIndex(ReschedulerWindow::kTabu);
+  QVERIFY(w.loops_field()->isEnabled());
+  QVERIFY(w.tabu_field()->isEnabled());
 }
 
 }  // namespace vema

@@ -48,6 +48,7 @@ class SchedulerWindowTest : public QObject {
   void leaving_check_resets_with_message_data();
   void leaving_check_resets_with_message();
   void auto_stop_fields_follow_method_and_perf_test();
+  void seconds_field_gives_the_iterated_greedy_its_budget();
   void refused_load_stays_without_data();
   void accepted_load_enables_the_run_controls();
   void cancelled_load_keeps_loaded_data_but_not_after_close();
@@ -266,6 +267,8 @@ void SchedulerWindowTest::auto_stop_fields_follow_method_and_perf_test() {
     w.method_list()->setCurrentIndex(m);
     QCOMPARE(!w.max_steps_field()->isHidden(), expected_visible[m] == 1);
     QCOMPARE(!w.min_loop_field()->isHidden(), expected_visible[m] == 1);
+    // Only the iterated greedy has a time budget.
+    QCOMPARE(!w.seconds_field()->isHidden(), m == SchedulerWindow::kIteratedGreedy);
     QVERIFY(!w.iterations_field()->isEnabled());
     QVERIFY(w.steps_field()->isEnabled());
     // The iterated greedy has no loops and no tabu list.
@@ -276,6 +279,7 @@ void SchedulerWindowTest::auto_stop_fields_follow_method_and_perf_test() {
   // The performance test runs tabu searches, whatever the method.
   w.perf_test_box()->setChecked(true);
   QVERIFY(!w.max_steps_field()->isHidden());
+  QVERIFY(w.seconds_field()->isHidden());
   QVERIFY(w.iterations_field()->isEnabled());
   QVERIFY(w.loops_field()->isEnabled());
   QVERIFY(w.tabu_field()->isEnabled());
@@ -283,6 +287,32 @@ void SchedulerWindowTest::auto_stop_fields_follow_method_and_perf_test() {
   QVERIFY(w.max_steps_field()->isHidden());
   QVERIFY(!w.iterations_field()->isEnabled());
   QVERIFY(!w.loops_field()->isEnabled());
+}
+
+void SchedulerWindowTest::seconds_field_gives_the_iterated_greedy_its_budget() {
+  load(QStringLiteral("tests/data/tiny_shop.sif"));
+  show_window();
+  SchedulerWindow& w = window();
+  w.method_list()->setCurrentIndex(SchedulerWindow::kIteratedGreedy);
+  NumberField* f = w.seconds_field();
+  QCOMPARE(f->text(), QStringLiteral("30"));
+  // Leaving it empty: the field's message and its reset text.
+  f->setFocus(Qt::OtherFocusReason);
+  QTRY_VERIFY(f->hasFocus());
+  f->setText(QStringLiteral(""));
+  ui_->messages.clear();
+  w.button(QStringLiteral("Run"))->setFocus(Qt::TabFocusReason);
+  QCOMPARE(f->text(), QStringLiteral("30"));
+  QCOMPARE(ui_->messages.size(), size_t{1});
+  QCOMPARE(QString::fromStdString(ui_->messages[0]),
+           QStringLiteral(
+               " The value of the Seconds field is out of the range! It must be in [1 - 9999]."));
+  // A run takes its budget from the field and uses every hardware thread.
+  f->setText(QStringLiteral("7"));
+  w.steps_field()->setText(QStringLiteral("2"));
+  w.button(QStringLiteral("Run"))->click();
+  QCOMPARE(app_->state().greedy.seconds, 7.0);
+  QCOMPARE(app_->state().greedy.threads, 0);
 }
 
 void SchedulerWindowTest::refused_load_stays_without_data() {

@@ -15,8 +15,10 @@
 #include "generator/generator.h"
 #include "log_listings.h"
 #include "problem/input_reader.h"
+#include "schedule/schedule_file.h"
 #include "scripted_ui.h"
 #include "search/enumeration.h"
+#include "search/greedy_team.h"
 #include "search/insertion_search.h"
 #include "search/move_evaluator.h"
 #include "search/operators.h"
@@ -366,6 +368,133 @@ TEST(IteratedGreedy, AStartWithAnUnplacedJobIsEvaluatedInFull) {
   expect_same_objectives(outcome.values, values_of(s, problem));
 }
 
+// Machine 1 (step 1) holds order 1's single job, route [1], and the first
+// steps of order 2's `others` jobs, route [1, 2] with machine 2 (step 2):
+// order 1's job, taken out, has others + 1 placements, none of them on a
+// machine whose tasks are all last steps.
+Problem one_job_beside(int others) {
+  std::ostringstream t;
+  t << "001|2|2|1\n";
+  for (int m = 0; m < 2; ++m) {
+    t << "100|" << m << "|1|" << m << '|' << m << "\n110|" << m << "|1\n120|" << m
+      << "|0|100000\n130|" << m << "|1\n140|" << m << "|0|0|0\n";
+  }
+  t << "200|0|5000|0|1|5|0|0|0\n210|0|1\n220|0|0|0|0\n";
+  t << "200|1|5000|0|" << others << "|5|0|1|0\n210|1|2\n220|1|0|0|0\n220|1|1|1|1\n";
+  return testing::problem_from_text(t.str());
+}
+
+// Guards the boundary of the exhaustive search: a job with exactly
+// exhaustive_limit placements has every one tried, one more and only the
+// best ranked are.
+TEST(InsertionSearch, EveryPlacementIsTriedUpToTheLimitAndOnlyTheRankedBeyond) {
+  const InsertionOptions options;  // every placement up to 16, else 8 ranked
+  const struct {
+    int others;
+    int64_t tried;
+  } cases[] = {{options.exhaustive_limit - 1, options.exhaustive_limit},
+               {options.exhaustive_limit, options.candidates}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.others);
+    Problem problem = one_job_beside(c.others);
+    std::unique_ptr<PlacementEvaluator> ev = make_incremental_evaluator(problem);
+    ev->reset(random_solution(problem, 4));
+    ev->remove(1);
+    InsertionSearch search(problem, options);
+    Placement p;
+    OBJ_VALUE v;
+    const int64_t before = ev->tried();
+    ASSERT_TRUE(search.best(1, 1, *ev, Priorities{}, nullptr, nullptr, p, v));
+    EXPECT_EQ(ev->tried() - before, c.tried);
+  }
+}
+
+// Guards the tie rule: without a random generator the first of equally good
+// placements is kept (all are equally good with every priority 0), on every
+// path of the search: every placement tried, every position swept, the best
+// ranked tried.
+TEST(InsertionSearch, WithoutAGeneratorTheFirstOfEquallyGoodPlacementsIsKept) {
+  Priorities none;
+  none.objective = {};
+  const struct {
+    const char* path;
+    Problem problem;
+    int job;
+  } cases[] = {{"every placement", one_job_beside(6), 1},
+               {"swept", one_stage_tiny(2), 3},
+               {"ranked", one_job_beside(30), 1},
+               {"ranked, multi-stage", medium(3), 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Problem problem = c.problem;
+    const SearchSolution start = random_solution(problem, 8);
+    std::unique_ptr<PlacementEvaluator> ev = make_incremental_evaluator(problem);
+    InsertionSearch search(problem);
+    // A placement offered first stays chosen.
+    ev->reset(start);
+    const Placement old = placement_of(start, c.job);
+    ev->remove(c.job);
+    Placement p;
+    OBJ_VALUE v;
+    ASSERT_TRUE(search.best(c.job, 1, *ev, none, nullptr, &old, p, v));
+    EXPECT_EQ(p, old);
+    // Without one, the first enumerated: the order's first route, the first
+    // allowed machine and the first position of every step (all tried or
+    // swept), or the first of the ranked ones.
+    ASSERT_TRUE(search.best(c.job, 1, *ev, none, nullptr, nullptr, p, v));
+    const ORDER& order = problem.Orders[problem.Jobs[c.job].O_ID];
+    if (std::string(c.path).rfind("ranked", 0) == 0) continue;
+    EXPECT_EQ(p.route, order.R_feasible[1]);
+    for (int l = 1; l <= route_length(p.route); ++l) {
+      EXPECT_EQ(p.machine[l], order.allowed_machines[R_MG_ex[p.route][l]][1]) << "step " << l;
+      EXPECT_EQ(p.position[l], 1) << "step " << l;
+    }
+  }
+}
+
+// Guards the acceptance rule: a result not worse than the iteration's start
+// is always kept (at temperature 0 too) without a draw; a worse one is kept
+// only by a draw against the temperature, never at temperature 0.
+TEST(IteratedGreedy, ResultsNotWorseAreKeptAndWorseOnesOnlyByTheTemperature) {
+  OBJ_VALUE start;
+  start.n_of_Late_Jobs = 5;
+  start.sumTardiness = 100;
+  OBJ_VALUE better = start, worse = start, other = start;
+  better.sumTardiness = 90;
+  worse.sumTardiness = 110;
+  other.sumAbsLateness = 7;  // equal under the priorities
+  const struct {
+    const char* name;
+    const OBJ_VALUE& result;
+    double temperature;
+    bool kept;
+    bool draws;
+  } cases[] = {
+      {"equal at 0", start, 0, true, false},
+      {"equal elsewhere at 0", other, 0, true, false},
+      {"better at 0", better, 0, true, false},
+      {"worse at 0", worse, 0, false, false},
+      {"equal, warm", start, 50, true, false},
+      {"worse, very hot", worse, 1e12, true, true},
+      {"worse, nearly cold", worse, 1e-9, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixedClock clock;
+    Random rng(clock), twin(clock);
+    rng.seed(4);
+    twin.seed(4);
+    EXPECT_EQ(accept_result(c.result, start, c.temperature, Priorities{}, rng), c.kept);
+    if (c.draws) twin.next();
+    EXPECT_EQ(rng.next(), twin.next());
+  }
+}
+
+int number_after_label(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
 // ------------------------------------------------------- the search
 
 TEST(IteratedGreedy, NeverReturnsASolutionWorseThanItsStart) {
@@ -449,6 +578,87 @@ TEST(IteratedGreedy, TheSameSeedGivesTheSameSchedule) {
   EXPECT_TRUE(same_tables(results[0], results[1]));
 }
 
+// A team with the same seed and number of searches repeats itself,
+// exchanges between epochs included; the run through the interface too.
+TEST(IteratedGreedy, TheSameSeedAndNumberOfThreadsGiveTheSameResult) {
+  Problem problem = medium(7);
+  const SearchSolution start = random_solution(problem, 7);
+  for (const int searches : {2, 3}) {
+    SCOPED_TRACE(searches);
+    SearchSolution results[2] = {SearchSolution(start), SearchSolution(start)};
+    GreedyOutcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+      FixedClock clock;
+      Random rng(clock);
+      rng.seed(99);
+      GreedyObserver quiet;
+      TeamPlan plan;
+      plan.searches = searches;
+      plan.iterations = 7;
+      plan.epoch = 2;
+      outcomes[i] = run_greedy_team(
+          [&](int) { return std::make_unique<IteratedGreedy>(problem, GreedyParameters{}); },
+          results[i], plan, Priorities{}, rng, quiet);
+    }
+    EXPECT_TRUE(same_tables(results[0], results[1]));
+    expect_same_objectives(outcomes[0].values, outcomes[1].values);
+    EXPECT_EQ(outcomes[0].best_iteration, outcomes[1].best_iteration);
+    EXPECT_EQ(outcomes[0].evaluated, outcomes[1].evaluated);
+    EXPECT_EQ(outcomes[0].iterations, 7);
+    EXPECT_EQ(outcomes[0].all_iterations, 7 * searches);
+  }
+
+  std::string logs[2], schedules[2];
+  for (int i = 0; i < 2; ++i) {
+    TempDir dir;
+    FixedClock clock;
+    Random rng(clock);
+    rng.set_fixed_seed(77);
+    Problem p = medium(5);
+    p.first_run = true;
+    ProcessState state;
+    state.log_file = dir.file("run.txt");
+    state.run.steps = 5;
+    state.greedy.threads = 2;
+    ScriptedUi ui;
+    ASSERT_EQ(run_iterated_greedy(p, state, ui, rng), 1);
+    logs[i] = state.status.log_text;
+    schedules[i] = schedule_file_text(state.current_schedule);
+  }
+  EXPECT_NE(logs[0].find("\nThreads: 2 Time budget: none\n"), std::string::npos);
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_EQ(schedules[0], schedules[1]);
+}
+
+// A time budget ends the run before its iterations do (the clock here moves
+// a second at every reading), on one thread and on several.
+TEST(IteratedGreedy, ATimeBudgetEndsTheRunEarly) {
+  for (const int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    TempDir dir;
+    FixedClock clock(testing::kClockStart, 1);
+    Random rng(clock);
+    rng.set_fixed_seed(3);
+    Problem p = medium(4);
+    p.first_run = true;
+    ProcessState state;
+    state.log_file = dir.file("run.txt");
+    state.run.steps = 9999;
+    state.greedy.threads = threads;
+    state.greedy.seconds = 40;
+    ScriptedUi ui;
+    ASSERT_EQ(run_iterated_greedy(p, state, ui, rng), 1);
+    const std::string log = state.status.log_text;
+    EXPECT_NE(log.find("\nThreads: " + std::to_string(threads) + " Time budget: 40 (sec)\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("\n The time budget has ended the run.\n"), std::string::npos);
+    EXPECT_LT(number_after_label(log, " iterations: "), 9999);
+    EXPECT_TRUE(ui.questions.empty());
+    SearchSolution published(state.current_schedule);
+    EXPECT_TRUE(solution_invariants(published, p));
+  }
+}
+
 // Stops after a number of questions, counting what it is told.
 class CountingObserver : public GreedyObserver {
  public:
@@ -502,12 +712,25 @@ class GreedyRunTest : public ::testing::Test {
     rng.set_fixed_seed(12345);
     state.log_file = dir.file("run_log.txt");
     state.run.steps = 6;
+    // One search on the calling thread: the run is driven step by step.
+    state.greedy.threads = 1;
   }
 
   std::string log() const { return file_text(state.log_file); }
 
-  // The random start every first run with this seed begins with.
-  OBJ_VALUE start_values() { return values_of(random_solution(problem, 12345), problem); }
+  // The start every first run with this seed begins with, and its name.
+  OBJ_VALUE start_values(std::string* name = nullptr) {
+    Problem copy = problem;
+    FixedClock c;
+    Random r(c);
+    r.set_fixed_seed(12345);
+    r.seed_from_clock();
+    OBJ_VALUE v;
+    std::string description;
+    best_constructed_start(copy, state.priorities, r, v, description);
+    if (name != nullptr) *name = description;
+    return v;
+  }
 
   TempDir dir;
   FixedClock clock;
@@ -526,7 +749,8 @@ TEST_F(GreedyRunTest, TheLogHasTheTabuRunsFrameWithItsOwnHead) {
   ui.on_process_events = [this] {
     if (ui.events_processed == 1) clock.advance(61);
   };
-  const OBJ_VALUE initial = start_values();
+  std::string start_name;
+  const OBJ_VALUE initial = start_values(&start_name);
   state.greedy.destroyed_orders = 3;
   state.greedy.temperature = 2.5;
   ASSERT_EQ(run_iterated_greedy(problem, state, ui, rng), 1);
@@ -544,7 +768,8 @@ TEST_F(GreedyRunTest, TheLogHasTheTabuRunsFrameWithItsOwnHead) {
            << "Input file :" << problem.input_file_name << "\n"
            << "Machine: 11 Orders: 12 Jobs:46\n"
            << "Iterations: 6 Destroyed orders: 3 Temperature: 2.5\n"
-           << "First running: Initialize with random values\n"
+           << "Threads: 1 Time budget: none\n"
+           << "First running: Initialize with the best starting schedule: " << start_name << "\n"
            << "\n Objective values of the initialized schedule:\n"
            << values_listing(initial) << "\n"
            << "\n Elapsed time: 1 (min) and 1 (sec)\n\n"

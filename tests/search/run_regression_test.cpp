@@ -26,11 +26,13 @@
 #include "generator/generator_parameters.h"
 #include "perftest/perf_test.h"
 #include "problem/input_reader.h"
+#include "reschedule/reschedule_greedy.h"
 #include "reschedule/reschedule_search.h"
 #include "reschedule/rescheduler.h"
 #include "schedule/schedule_file.h"
 #include "scripted_ui.h"
 #include "search/enumeration.h"
+#include "search/iterated_greedy.h"
 #include "search/run_log.h"
 #include "search/tabu_search.h"
 #include "temp_dir.h"
@@ -323,7 +325,7 @@ TEST_P(RunRegression, PerformanceTestOnAGeneratedProblem) {
 void reschedule_both_orders(const std::string& name, SearchEngine engine, Problem problem,
                             int plan_steps, int steps, int loops, int freeze_time,
                             const std::array<int, kDeviations + 1>& deviation_priorities,
-                            const std::function<void(Problem&)>& change) {
+                            const std::function<void(Problem&)>& change, bool greedy = false) {
   Session plan(std::move(problem), engine);
   plan.size(plan_steps, 30, 150);
   plan.seed(41);
@@ -341,7 +343,11 @@ void reschedule_both_orders(const std::string& name, SearchEngine engine, Proble
     s.state.priorities.deviation = deviation_priorities;
     s.state.operator_priority[6] = 2;
     s.seed(42);
-    ASSERT_EQ(run_reschedule(s.p, s.state, rescheduler, s.ui, s.rng, order, freeze_time), 1);
+    s.state.greedy.threads = 1;
+    ASSERT_EQ(
+        greedy ? run_reschedule_greedy(s.p, s.state, rescheduler, s.ui, s.rng, order, freeze_time)
+               : run_reschedule(s.p, s.state, rescheduler, s.ui, s.rng, order, freeze_time),
+        1);
     expect_outputs(
         name + (order == FreezeOrder::kFreezeThenModify ? "_freeze_first" : "_modify_first"),
         run_outputs(s.state, s.p));
@@ -360,6 +366,17 @@ TEST_P(RunRegression, ReschedulingTheBusyExample) {
                          });
 }
 
+TEST_P(RunRegression, ReschedulingTheBusyExampleByTheIteratedGreedy) {
+  reschedule_both_orders(
+      "busy_reschedule_greedy", GetParam(), example("busy_shop.sif"), 6, 6, 0, 120,
+      {0, 0, 1, 0, 2, 1, 0, 1, 0, 2, 1},
+      [](Problem& p) {
+        p.Machines[2].Speed = 1;
+        p.Orders[4].CET = 150;
+      },
+      true);
+}
+
 TEST_P(RunRegression, ReschedulingAGeneratedProblem) {
   reschedule_both_orders("generated7_reschedule", GetParam(), generated(7), 20, 60, 30, 2000, {},
                          [](Problem& p) {
@@ -368,6 +385,36 @@ TEST_P(RunRegression, ReschedulingAGeneratedProblem) {
                            calendar_delete(p.Machines[60], 3);
                            p.Orders[10].CET += 200;
                          });
+}
+
+// The iterated greedy on one thread: a run from the best constructed start,
+// then one from its result with other parameters. Pins its best values,
+// best iteration and everything else it leaves.
+void greedy_chain(const std::string& name, Session& s, int iterations) {
+  SCOPED_TRACE(name);
+  s.state.run.steps = iterations;
+  s.state.greedy.threads = 1;
+  s.seed(51);
+  ASSERT_EQ(run_iterated_greedy(s.p, s.state, s.ui, s.rng), 1);
+  expect_outputs(name + "_greedy", run_outputs(s.state, s.p));
+
+  s.seed(52);
+  s.reload(true);
+  s.state.greedy.destroyed_orders = 3;
+  s.state.greedy.temperature = 0;
+  s.state.priorities.objective = {0, 3, 10, 2, 6, 9, 1, 0, 0, 0};
+  ASSERT_EQ(run_iterated_greedy(s.p, s.state, s.ui, s.rng), 1);
+  expect_outputs(name + "_greedy_reload", run_outputs(s.state, s.p));
+}
+
+TEST_P(RunRegression, IteratedGreedyOnTheSmallExample) {
+  Session s(example("small_shop.sif"), GetParam());
+  greedy_chain("small", s, 12);
+}
+
+TEST_P(RunRegression, IteratedGreedyOnTheBusyExample) {
+  Session s(example("busy_shop.sif"), GetParam());
+  greedy_chain("busy", s, 10);
 }
 
 #ifdef NDEBUG

@@ -17,6 +17,7 @@
 #include "common/windows/window_frame.h"
 #include "problem/problem.h"
 #include "problem/windows/input_data_window.h"
+#include "reschedule/reschedule_greedy.h"
 #include "reschedule/reschedule_search.h"
 #include "search/process_state.h"
 #include "search/windows/objective_functions_window.h"
@@ -68,6 +69,7 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
   method_ = new QComboBox(generate_);
   method_->setObjectName(QStringLiteral("method"));
   method_->addItem(QString::fromLatin1(kRescheduleMethod));
+  method_->addItem(QString::fromLatin1(kRescheduleGreedyMethod));
   method_->setCurrentIndex(0);
   objectives_ = make_button("Objective functions", "objective_functions", generate_);
   operators_ = make_button("Search operators", "search_operators", generate_);
@@ -161,6 +163,10 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
   connect(run_, &QPushButton::clicked, this, &ReschedulerWindow::run);
   connect(show_results_button_, &QPushButton::clicked, this, &ReschedulerWindow::show_results);
   connect(close_, &QPushButton::clicked, this, &ReschedulerWindow::reject);
+  // The iterated greedy takes its iterations from "Num. of  steps:" and has
+  // no loops or tabu list.
+  connect(method_, &QComboBox::currentIndexChanged, this,
+          [this] { set_loaded_controls_enabled(rescheduler_.loaded()); });
 
   // Nothing can run before a load.
   set_loaded_controls_enabled(false);
@@ -175,6 +181,10 @@ void ReschedulerWindow::set_loaded_controls_enabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{run_, shop_, initial_state_, steps_, loops_,
                                                     tabu_, freeze_}) {
     w->setEnabled(enabled);
+  }
+  if (method_->currentIndex() == kGreedy) {
+    loops_->setEnabled(false);
+    tabu_->setEnabled(false);
   }
 }
 
@@ -242,14 +252,22 @@ void ReschedulerWindow::show_initial_state() {
 }
 
 void ReschedulerWindow::run() {
-  if (!fields_valid({steps_, loops_, tabu_, freeze_})) return;
+  const bool greedy = method_->currentIndex() == kGreedy;
+  if (!(greedy ? fields_valid({steps_, freeze_})
+               : fields_valid({steps_, loops_, tabu_, freeze_}))) {
+    return;
+  }
   if (windows_.chart != nullptr) windows_.chart->reset();
   show_results_button_->setEnabled(false);
   state_.stop_requested = false;
-  if (method_->currentIndex() != 0 || !rescheduler_.loaded()) return;
+  if ((method_->currentIndex() != kTabu && !greedy) || !rescheduler_.loaded()) return;
   state_.run.steps = steps_->value();
   state_.run.loops_per_step = loops_->value();
   state_.run.tabu_size = tabu_->value();
+  // The iterated greedy on every hardware thread, ended by its iterations
+  // (or the progress window's "Max scheduling time").
+  state_.greedy.threads = 0;
+  state_.greedy.seconds = 0;
   comparison_.reset();
 
   const std::initializer_list<QWidget*> controls = {load_,  method_, objectives_, operators_,
@@ -263,8 +281,10 @@ void ReschedulerWindow::run() {
       ui_.abandon_run();
       for (QWidget* w : controls) w->setEnabled(true);
     });
-    result =
-        run_reschedule(problem_, state_, rescheduler_, ui_, rng_, freeze_order(), freeze_->value());
+    result = greedy ? run_reschedule_greedy(problem_, state_, rescheduler_, ui_, rng_,
+                                            freeze_order(), freeze_->value())
+                    : run_reschedule(problem_, state_, rescheduler_, ui_, rng_, freeze_order(),
+                                     freeze_->value());
   }
   if (result != 1) return;
   if (windows_.results != nullptr) windows_.results->why_late()->set_freeze_time(freeze_->value());

@@ -42,6 +42,9 @@ class ReschedulerWindow : public QDialog {
   void run();
   void show_results();
 
+  // The methods in the order of the "Method:" list.
+  enum Method { kTabu = 0, kGreedy };
+
   const Rescheduler& rescheduler() const { return rescheduler_; }
   // The comparison of the last run while the current schedule is its result.
   const std::optional<std::vector<PlanComparisonRow>>& comparison() const { return comparison_; }

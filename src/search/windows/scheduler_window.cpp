@@ -111,13 +111,22 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
                                "in [1 - Num. of loops].",
                                [this] { return QString::number(min_loop_reset(loops_->value())); }},
                               ui, generate_);
+  // The iterated greedy ends after this many seconds (building its start
+  // included) when its iterations have not ended it before.
+  seconds_ = new NumberField({4, limit(9999), limit(9999),
+                              " The value of the Seconds field is out of the range! It must be "
+                              "in [1 - 9999].",
+                              fixed("30")},
+                             ui, generate_);
+  seconds_->setText(QStringLiteral("30"));
+  seconds_->setObjectName(QStringLiteral("seconds"));
   steps_->setText(QStringLiteral("2000"));
   loops_->setText(QStringLiteral("100"));
   tabu_->setText(QStringLiteral("150"));
   iterations_->setText(QStringLiteral("10"));
   max_steps_->setText(QStringLiteral("20"));
   min_loop_->setText(QStringLiteral("10"));
-  for (NumberField* f : {steps_, loops_, tabu_, iterations_, max_steps_, min_loop_}) {
+  for (NumberField* f : {steps_, loops_, tabu_, iterations_, max_steps_, min_loop_, seconds_}) {
     f->setMaximumWidth(64);
     f->setAlignment(Qt::AlignRight);
   }
@@ -163,6 +172,9 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   };
   add_field(4, 0, max_steps_label_, max_steps_);
   add_field(5, 0, min_loop_label_, min_loop_);
+  // Shown instead of the auto-stop fields, which the iterated greedy has not.
+  seconds_label_ = new QLabel(QStringLiteral("Seconds:"), generate_);
+  add_field(4, 0, seconds_label_, seconds_);
   add_field(4, 2, new QLabel(QStringLiteral("Num. of steps:"), generate_), steps_);
   add_field(5, 2, new QLabel(QStringLiteral("Num. of loops:"), generate_), loops_);
   add_field(6, 2, new QLabel(QStringLiteral("TabuList size:"), generate_), tabu_);
@@ -188,10 +200,10 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Tab order follows the layout: loading, the run group, then the bottom row.
-  QWidget* const order[] = {load_,   create_,       input_data_, objective_, details_,
-                            method_, max_steps_,    min_loop_,   steps_,     loops_,
-                            tabu_,   iterations_,   operators_,  perf_test_, test_,
-                            run_,    show_results_, close_};
+  QWidget* const order[] = {load_,   create_,    input_data_,   objective_, details_,
+                            method_, max_steps_, min_loop_,     seconds_,   steps_,
+                            loops_,  tabu_,      iterations_,   operators_, perf_test_,
+                            test_,   run_,       show_results_, close_};
   for (size_t i = 1; i < std::size(order); ++i) {
     QWidget::setTabOrder(order[i - 1], order[i]);
   }
@@ -221,7 +233,7 @@ SchedulerWindow::SchedulerWindow(Problem& problem, ProcessState& state, WindowsU
   method_->setCurrentIndex(0);
   method_changed();
   set_buttons_enabled({create_, input_data_, run_, show_results_, test_, perf_test_, objective_,
-                       method_, steps_, loops_, tabu_, iterations_},
+                       method_, steps_, loops_, tabu_, iterations_, seconds_},
                       false);
 }
 
@@ -241,18 +253,22 @@ void SchedulerWindow::set_auto_stop_visible(bool visible) {
 }
 
 void SchedulerWindow::method_changed() {
-  set_buttons_enabled({steps_, loops_, tabu_}, true);
+  set_buttons_enabled({steps_, loops_, tabu_, seconds_}, true);
   iterations_->setEnabled(false);
   const int m = method_->currentIndex();
   set_auto_stop_visible(m == kAutostop || m == kBatch);
-  // The iterated greedy takes its iterations from "Num. of steps:" and has
-  // no loops or tabu list.
+  // The iterated greedy takes its iterations from "Num. of steps:", its
+  // time budget from "Seconds:", and has no loops or tabu list.
+  seconds_->setVisible(m == kIteratedGreedy);
+  seconds_label_->setVisible(m == kIteratedGreedy);
   if (m == kIteratedGreedy) set_buttons_enabled({loops_, tabu_}, false);
 }
 
 void SchedulerWindow::perf_test_toggled(bool checked) {
   if (checked) {
     set_buttons_enabled({iterations_, loops_, tabu_}, true);
+    seconds_->setVisible(false);
+    seconds_label_->setVisible(false);
     set_auto_stop_visible(true);
   } else {
     method_changed();
@@ -308,6 +324,7 @@ bool SchedulerWindow::fields_valid(bool for_test) {
   const bool auto_stop = for_test || m == kAutostop || m == kBatch;
   std::vector<NumberField*> fields = {steps_, loops_, tabu_};
   if (for_test) fields.push_back(iterations_);
+  if (!for_test && m == kIteratedGreedy) fields.push_back(seconds_);
   if (auto_stop) {
     fields.push_back(max_steps_);
     fields.push_back(min_loop_);
@@ -328,6 +345,9 @@ void SchedulerWindow::read_parameters() {
   p.tabu_size = tabu_->value();
   p.max_steps_without_improvement = max_steps_->value();
   p.min_loop = min_loop_->value();
+  // The iterated greedy uses every hardware thread.
+  state_.greedy.seconds = seconds_->value();
+  state_.greedy.threads = 0;
 }
 
 void SchedulerWindow::run() {
@@ -410,7 +430,7 @@ void SchedulerWindow::close_window() {
   status_->setText(QString::fromLatin1(kNoData));
   // Without data nothing may run: "Test" and "Perf. test " go off as well.
   set_buttons_enabled({run_, create_, show_results_, input_data_, objective_, method_, steps_,
-                       loops_, tabu_, iterations_, test_, perf_test_},
+                       loops_, tabu_, iterations_, seconds_, test_, perf_test_},
                       false);
 }
 

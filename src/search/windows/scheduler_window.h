@@ -53,6 +53,7 @@ class SchedulerWindow : public QDialog {
   NumberField* iterations_field() const { return iterations_; }
   NumberField* max_steps_field() const { return max_steps_; }
   NumberField* min_loop_field() const { return min_loop_; }
+  NumberField* seconds_field() const { return seconds_; }
   QComboBox* method_list() const { return method_; }
   QComboBox* objective_list() const { return objective_; }
   QCheckBox* perf_test_box() const { return perf_test_; }
@@ -100,6 +101,9 @@ class SchedulerWindow : public QDialog {
   NumberField* min_loop_ = nullptr;
   QLabel* max_steps_label_ = nullptr;
   QLabel* min_loop_label_ = nullptr;
+  // The iterated greedy's time budget, where the auto-stop fields stand.
+  NumberField* seconds_ = nullptr;
+  QLabel* seconds_label_ = nullptr;
   QPushButton* operators_ = nullptr;
   QCheckBox* perf_test_ = nullptr;
   QPushButton* test_ = nullptr;

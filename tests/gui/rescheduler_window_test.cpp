@@ -157,7 +157,7 @@ void ReschedulerWindowTest::starts_unloaded_with_its_controls_and_texts() {
   QCOMPARE(w.windowTitle(), QStringLiteral("Production Rescheduler"));
   QCOMPARE(w.method_list()->count(), 1);
   QCOMPARE(w.method_list()->currentText(),
-           QStringLiteral("Tabu Search with SearchSolution class and do_pi to Reschedule"));
+           QStringLiteral("Tabu Search with _S class and do_pi to Reschedule"));
   QCOMPARE(w.freeze_order_list()->count(), 2);
   QCOMPARE(w.freeze_order_list()->itemText(0), QStringLiteral("Fist freeze then modify env."));
   QCOMPARE(w.freeze_order_list()->itemText(1), QStringLiteral("Firts modify env. then freeze"));

@@ -28,8 +28,8 @@ namespace vema {
 
 namespace {
 
-constexpr const char* kRescheduleMethod =
-    "Tabu Search with SearchSolution class and do_pi to Reschedule";
+// The planner's text, like the tabu search method's name.
+constexpr const char* kRescheduleMethod = "Tabu Search with _S class and do_pi to Reschedule";
 
 // The results window shows its rescheduling view while entry 6 is 2.
 constexpr int kReschedulingView = 2;

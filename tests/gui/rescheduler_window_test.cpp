@@ -562,7 +562,9 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
               .contains(QStringLiteral("Initialize with the actual schedule for rescheduling!")));
   QCOMPARE(w.rescheduler().snapshot_to_draw(), w.rescheduler().modified_shop());
   QVERIFY(w.comparison().has_value());
-  const std::vector<PlanComparisonRow>& rows = *w.comparison();
+  // A copy: "Shop env." below drops the window's comparison, and rows read
+  // from it afterwards were freed memory (now and then a std::bad_alloc).
+  const std::vector<PlanComparisonRow> rows = *w.comparison();
   QCOMPARE(rows.size(), static_cast<size_t>(kPlanComparisonRows));
   const RunStatus& st = app_->state().status;
   QCOMPARE(rows[1].released, st.initial_values.n_of_Late_Jobs);

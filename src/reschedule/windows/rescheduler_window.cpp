@@ -271,7 +271,7 @@ void ReschedulerWindow::run() {
 
 void ReschedulerWindow::show_results() {
   open_results(rescheduler_.snapshot_to_draw());
-  if (windows_.chart != nullptr) windows_.chart->show_current();
+  if (windows_.chart != nullptr) windows_.chart->show_current(windows_.results);
 }
 
 void ReschedulerWindow::open_results(const SHOP* initial_state) {

@@ -120,10 +120,6 @@ void make_room_for_caption(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-}  // namespace
-
-namespace {
-
 // Shows the box modally and gives the focus back to the window it belongs to.
 int exec_box(QMessageBox& box) {
   make_room_for_caption(box);

@@ -62,7 +62,8 @@ Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
   windows_.input_data = new InputDataWindow(problem_, *ui_, parent);
   windows_.initializing = new InitializingWindow(problem_, state_, *ui_, rng_, parent);
   // A generated starting schedule is shown in the results window.
-  windows_.initializing->set_show_results([results = windows_.results] { results->show_modal(); });
+  windows_.initializing->set_show_results(
+      [results = windows_.results, over = windows_.initializing] { results->show_modal(over); });
   windows_.generator = new ProblemGeneratorWindow(state_, *ui_, rng_, parent);
   windows_.rescheduler = new ReschedulerWindow(problem_, state_, *ui_, rng_, windows_, parent);
   windows_.more_objectives = new MoreObjectiveFunctionsWindow(state_.priorities, parent);

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -39,11 +41,25 @@ void close_if_visible(QWidget* window) {
 void WindowsUi::attach(const WindowSet& windows, ProcessState& state) {
   windows_ = windows;
   state_ = &state;
+  if (windows_.main == nullptr) return;
+  QObject::connect(
+      qApp, &QApplication::focusChanged, windows_.main, [this](QWidget*, QWidget* now) {
+        if (now == nullptr) return;
+        QWidget* window = now->window();
+        if (window->windowType() == Qt::Popup) return;
+        std::erase_if(recently_active_,
+                      [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+        recently_active_.insert(recently_active_.begin(), window);
+      });
 }
 
 QWidget* WindowsUi::dialog_parent() const {
-  if (QWidget* w = QApplication::activeModalWidget()) return w;
-  if (QWidget* w = QApplication::activeWindow()) return w;
+  // A window that has just been hidden may still count as active.
+  if (QWidget* w = QApplication::activeWindow(); w != nullptr && w->isVisible()) return w;
+  if (QWidget* w = QApplication::activeModalWidget(); w != nullptr && w->isVisible()) return w;
+  for (const QPointer<QWidget>& w : recently_active_) {
+    if (!w.isNull() && w->isVisible()) return w;
+  }
   if (windows_.progress != nullptr && windows_.progress->isVisible()) return windows_.progress;
   return windows_.main;
 }
@@ -85,13 +101,41 @@ void set_message(QMessageBox& box, const std::string& text) {
   label->setMinimumWidth(std::min(static_cast<int>(std::ceil(longest)) + 2, widest));
 }
 
+// What a window manager's title bar takes besides the caption: the window
+// icon, three buttons and the margins.
+constexpr int kTitleBarExtra = 150;
+
+// Makes the box wide enough for its caption, which the window manager
+// writes in a bold face at least as large as the application's and cuts
+// where it does not fit ("VEMA... eduler"). Once the box's content is set,
+// which rebuilds its layout.
+void make_room_for_caption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const double caption = QFontMetricsF(font).horizontalAdvance(box.windowTitle()) * 1.2;
+  grid->addItem(new QSpacerItem(static_cast<int>(std::ceil(caption)) + kTitleBarExtra, 0,
+                                QSizePolicy::Fixed, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Shows the box modally and gives the focus back to the window it belongs to.
+int exec_box(QMessageBox& box) {
+  make_room_for_caption(box);
+  const QPointer<QWidget> owner = box.parentWidget();
+  const int answer = box.exec();
+  if (!owner.isNull() && owner->isVisible()) owner->activateWindow();
+  return answer;
+}
+
 }  // namespace
 
 void WindowsUi::message(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString(), QMessageBox::Ok,
                   dialog_parent());
   set_message(box, text);
-  box.exec();
+  exec_box(box);
 }
 
 bool WindowsUi::ask(const std::string& text) {
@@ -99,7 +143,7 @@ bool WindowsUi::ask(const std::string& text) {
                   QMessageBox::Yes | QMessageBox::No, dialog_parent());
   box.setDefaultButton(QMessageBox::Yes);
   set_message(box, text);
-  return box.exec() == QMessageBox::Yes;
+  return exec_box(box) == QMessageBox::Yes;
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // and result chart windows.
 #pragma once
 
+#include <QPointer>
 #include <chrono>
+#include <vector>
 
 #include "app/window_set.h"
 #include "common/user_interface.h"
@@ -40,7 +42,9 @@ class WindowsUi : public UserInterface {
   void run_progress(RunEvent event, const RunStatus& status) override;
 
  protected:
-  // The window message boxes and dialogs belong to.
+  // The window message boxes and dialogs belong to: the window the planner
+  // works in (the active one, or when none is, as after a dialog has just
+  // closed, the one that had the focus last and is still shown).
   QWidget* dialog_parent() const;
 
  private:
@@ -53,6 +57,8 @@ class WindowsUi : public UserInterface {
   void end_progress(bool close_chart);
   void finish_run(const RunStatus& status);
 
+  // The windows that had the focus, the latest first.
+  std::vector<QPointer<QWidget>> recently_active_;
   WindowSet windows_;
   ProcessState* state_ = nullptr;
   QWidget* run_owner_ = nullptr;

@@ -44,10 +44,8 @@ std::string help_text(size_t index) {
   if (help == "Max. deviation" && index > 0) {
     help += " (%) of " + field_name(rules[index - 1].label);
   }
-  // The field takes 0, but a problem without machines is refused when it is
-  // generated: say the range that generates.
-  const int min = rule.field == GeneratorField::kMachinesAverage ? 1 : rule.leaving.min;
-  return help + " [" + std::to_string(min) + " - " + std::to_string(rule.leaving.max) + "]";
+  return help + " [" + std::to_string(rule.leaving.min) + " - " + std::to_string(rule.leaving.max) +
+         "]";
 }
 
 int run_generate(const GenerateOptions& o) {
@@ -63,10 +61,6 @@ int run_generate(const GenerateOptions& o) {
     }
   }
   if (refused) return kExitUsage;
-  if (const std::string refusal = generation_refusal(parameters); !refusal.empty()) {
-    std::cerr << "vema: " << refusal << '\n';
-    return kExitUsage;
-  }
   // The name the file will have, checked before anything is drawn.
   const std::string path = o.one_stage || o.out == kStandardStream
                                ? o.out

@@ -30,13 +30,29 @@ size_t slots(int count) { return static_cast<size_t>(std::max(count, 0)) + 1; }
 // the nearest valid value is 1.
 int at_least_one(int drawn) { return std::max(drawn, 1); }
 
-// The counts of the ten groups or types, of which at least one must be
-// positive for the problem to have a machine or an order: when every count
-// came out 0, the first group or type gets one.
-void at_least_one_in_all(PerGroup& count) {
+// The order counts of the ten execution types, of which at least one must
+// be positive for the problem to have an order: when every count came out 0,
+// the first type gets one.
+void at_least_one_order(PerGroup& order_count) {
   int total = 0;
-  for (int g = 1; g <= kGroups; ++g) total += count[g];
-  if (total == 0) count[1] = 1;
+  for (int t = 1; t <= kGroups; ++t) total += order_count[t];
+  if (total == 0) order_count[1] = 1;
+}
+
+// A problem needs a machine. When no group drew one (an average of 0, or a
+// deviation that let every count come out 0), the group that on its own
+// makes the route of the first execution type with orders gets one, so that
+// those orders can be scheduled.
+void at_least_one_machine(PerGroup& machine_count, const PerGroup& order_count) {
+  for (int g = 1; g <= kGroups; ++g) {
+    if (machine_count[g] > 0) return;
+  }
+  for (int t = 1; t <= kGroups; ++t) {
+    if (order_count[t] > 0) {
+      machine_count[t] = 1;  // group t alone covers the steps of type t
+      return;
+    }
+  }
 }
 
 void add_machines(GeneratedProblem& out, const GeneratorParameters& p, const PerGroup& count,
@@ -150,10 +166,6 @@ int generate_and_save(const GeneratorParameters& parameters, GenerationMethod me
 
 int generate_input_text(const GeneratorParameters& parameters, GenerationMethod method, Random& rng,
                         UserInterface& ui, std::string& text, GenerationReport* report) {
-  if (const std::string refusal = generation_refusal(parameters); !refusal.empty()) {
-    ui.message(refusal);
-    return kGenerateRefused;
-  }
   const GeneratedProblem problem = generate_problem(parameters, method, rng);
   if (const std::string too_large =
           problem_size_error(problem.N_Machine, problem.jobs(), problem.N_SetupType);
@@ -167,16 +179,6 @@ int generate_input_text(const GeneratorParameters& parameters, GenerationMethod 
         "", problem.N_Machine, problem.N_Order, problem.N_SetupType, problem.jobs(), ""};
   }
   return kGenerateDone;
-}
-
-std::string generation_refusal(const GeneratorParameters& parameters) {
-  // Every machine of a problem comes from this average (exactly so in the
-  // one-stage method), and a problem needs at least one machine.
-  if (parameters.machines_average < 1) {
-    return " The value of the Average num. of parallel machines in a group field is out of the "
-           "range! It must be in [1 - 100].";
-  }
-  return {};
 }
 
 int GeneratedProblem::jobs() const {
@@ -222,8 +224,8 @@ GeneratedProblem generate_problem(const GeneratorParameters& p, GenerationMethod
     start_limit[t] = spread(rng, p.start_limit_average, p.start_limit_deviation);
   }
 
-  at_least_one_in_all(machine_count);
-  at_least_one_in_all(order_count);
+  at_least_one_order(order_count);
+  at_least_one_machine(machine_count, order_count);
 
   GeneratedProblem out;
   out.N_SetupType = p.setup_types;

@@ -16,7 +16,7 @@ namespace vema {
 inline constexpr int kGenerateDone = 1;        // the file was written
 inline constexpr int kGenerateCancelled = 0;   // the save dialog was cancelled
 inline constexpr int kGenerateNotOpened = -1;  // the chosen file could not be written
-inline constexpr int kGenerateRefused = -2;    // the parameters cannot give a valid problem
+inline constexpr int kGenerateRefused = -2;    // the drawn problem is too large to load
 
 // "Basic Method": machines in all ten machine groups and orders of all ten
 // execution types. "Spec: one machine": one stage, step 1 only.
@@ -42,16 +42,12 @@ int spread(Random& rng, int a, int d);
 // Seeds rng from its clock, then draws a whole problem. Within the fields'
 // ranges the problem always passes the input checker without errors: a
 // drawn speed, job count, job size, interval length or gap below 1 is taken
-// as 1, and when every group (every execution type) drew no machine (no
-// order), the first one gets one. Out-of-range values make a problem the
-// checker refuses.
+// as 1; when every execution type drew no order, the first one gets one; and
+// when every group drew no machine (always so for an average of 0), the
+// group of the first execution type with orders gets one. Out-of-range
+// values make a problem the checker refuses.
 GeneratedProblem generate_problem(const GeneratorParameters& parameters, GenerationMethod method,
                                   Random& rng);
-
-// The message refusing parameters that cannot give a valid problem whatever
-// is drawn (an average of 0 machines per group gives no machine at all), in
-// the form of the window's field messages; empty when they can.
-std::string generation_refusal(const GeneratorParameters& parameters);
 
 // The problem as a scheduling input file: header "001", machine blocks,
 // order blocks, every line ended by '\n', no 's' line.
@@ -89,8 +85,7 @@ int generate_input_text(const GeneratorParameters& parameters, GenerationMethod 
 // save dialog (starting in program_folder), write it (write_text_file).
 // Return kGenerateDone, kGenerateCancelled or kGenerateNotOpened and show no
 // message; or, before any dialog, kGenerateRefused after showing why: the
-// parameters cannot give a valid problem (generation_refusal) or the drawn
-// problem exceeds the input checker's size limits. A failed write leaves any
+// drawn problem exceeds the input checker's size limits. A failed write leaves any
 // existing file at the path unchanged. The report is filled unless the
 // dialog was cancelled or the generation refused.
 int generate_basic(const GeneratorParameters& parameters, Random& rng, UserInterface& ui,

@@ -19,7 +19,9 @@
 namespace vema {
 
 // The tabu search method as the planner picks it and its run log names it.
-inline constexpr const char* kTabuSearchMethod = "Tabu Search with SearchSolution class and do_pi";
+// A text the planner knows and stored logs carry, "_S" and all; it names no
+// identifier of the program (the search works on SearchSolution).
+inline constexpr const char* kTabuSearchMethod = "Tabu Search with _S class and do_pi";
 
 // The result of a run refused before it started because the problem needs
 // more memory than state.memory_limit allows (search_memory.h); the planner

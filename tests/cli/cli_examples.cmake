@@ -213,7 +213,7 @@ string(JSON interval_ok GET "${rescheduled}" freeze_interval_ok)
 file(READ ${out}/resched.txt resched_log)
 if(NOT status EQUAL 0 OR NOT status2 EQUAL 0 OR NOT frozen_before STREQUAL frozen_after
    OR NOT interval_ok OR NOT frozen_after MATCHES "\"job\""
-   OR NOT resched_log MATCHES "^ Tabu Search with SearchSolution class and do_pi\n"
+   OR NOT resched_log MATCHES "^ Tabu Search with _S class and do_pi\n"
    OR NOT resched_log MATCHES "\nType: First freeze released schedule then modify environment\\.\n"
    OR NOT resched_log MATCHES "\nFreeze interval OK!\nEnd of file\\.$")
   message(FATAL_ERROR "reschedule: exit ${status}/${status2}\n${frozen_before}\n${frozen_after}\n${resched_log}")

@@ -119,11 +119,20 @@ if(cores LESS 256)
 endif()
 
 # --- The generator writes only files its checker accepts.
-expect_status(64 "Average num. of parallel machines in a group field is out of the range! It must be in [1 - 100]."
-              generate -o g.sif --machines-per-group 0)
-if(EXISTS ${work}/g.sif)
-  message(FATAL_ERROR "generate --machines-per-group 0 wrote a file")
-endif()
+# An average of 0 machines per group (the field's range is [0 - 100]) gives
+# one machine where the first orders can use it, at either end of its deviation.
+foreach(deviation 0 100)
+  file(REMOVE ${work}/g.sif)
+  expect_status(0 "Machines: 1\n" generate -o g.sif --seed 3 --machines-per-group 0
+                --machines-per-group-deviation ${deviation})
+  execute_process(COMMAND ${VEMA} check g.sif WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out)
+  if(NOT EXISTS ${work}/g.sif OR status GREATER 1)
+    message(FATAL_ERROR "generate --machines-per-group 0 (deviation ${deviation}): checker says ${status}\n${out}")
+  endif()
+endforeach()
+expect_status(64 "Average num. of parallel machines in a group field is out of the range! It must be in [0 - 100]."
+              generate -o g.sif --machines-per-group 101)
 foreach(seed 1 2 3 4 5)
   expect_status(0 "" generate -o g.sif --seed ${seed} --machines-per-group 1
                 --machines-per-group-deviation 100 --machine-speed 1 --machine-speed-deviation 100

@@ -19,7 +19,7 @@ TEST(TabStops, LineFieldsUpInColumnsWithBlanksBetween) {
     int distance;
   };
   const Case cases[] = {
-      {"no tabs", "Tabu Search with SearchSolution class and do_pi.\nEnd of file.", 12, {}, 0},
+      {"no tabs", "Tabu Search with _S class and do_pi.\nEnd of file.", 12, {}, 0},
       // Guards against "Machine:118Orders:372": every field gets its width.
       {"batch sizes line",
        "Prob_Sizes: \tMachine:118\tOrders:372\tJobs:1000\tSetup_Types:12\n",

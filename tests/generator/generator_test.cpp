@@ -14,6 +14,7 @@
 #include "problem/input_reader.h"
 #include "scripted_ui.h"
 #include "temp_dir.h"
+#include "text_files.h"
 
 namespace vema {
 namespace {
@@ -706,6 +707,16 @@ TEST(GenerateProblem, ExtremeParametersStillGiveFilesTheCheckerAccepts) {
     p.machine_requirements = 10;
     cases.push_back({"upper ends", p, GenerationMethod::kBasic, 3});
   }
+  {
+    GeneratorParameters p;  // no machine drawn anywhere
+    p.machines_average = 0;
+    p.orders_average = 1;
+    for (const int deviation : {0, 100}) {
+      p.machines_deviation = p.orders_deviation = deviation;
+      cases.push_back({deviation == 0 ? "no machines" : "no machines, 100 % deviations", p});
+      cases.push_back({"one stage, no machines", p, GenerationMethod::kOneStage, 3});
+    }
+  }
   for (const Case& c : cases) {
     for (uint64_t seed = 1; seed <= c.seeds; ++seed) {
       SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
@@ -721,17 +732,55 @@ TEST(GenerateProblem, ExtremeParametersStillGiveFilesTheCheckerAccepts) {
   }
 }
 
-// Regression: an average of 0 machines per group wrote a file without any
-// machine. It is refused with the window's form of message, before any
-// dialog, and nothing is written.
-TEST(GenerateBasic, ParametersThatCannotGiveAProblemAreRefusedBeforeTheDialog) {
+// Regression: an average of 0 machines per group, which the field accepts,
+// was refused with a range of [1 - 100]. Generation itself is sound now: a
+// problem where no group drew a machine gets one in the group that alone
+// serves the first execution type with orders, so those orders can be
+// scheduled, and the file is written as for any other parameters.
+TEST(GenerateProblem, NoMachineDrawnGivesOneTheFirstOrdersCanUse) {
+  struct Case {
+    const char* name;
+    GenerationMethod method;
+    int machines_deviation, orders_average, orders_deviation;
+    uint64_t seeds;
+  };
+  const Case cases[] = {
+      {"basic", GenerationMethod::kBasic, 0, 40, 20, 3},
+      {"basic, 100 % machine deviation", GenerationMethod::kBasic, 100, 40, 20, 3},
+      // Types without orders come first now and then: the machine follows the orders.
+      {"basic, one order per type at 100 %", GenerationMethod::kBasic, 100, 1, 100, 40},
+      {"one stage", GenerationMethod::kOneStage, 100, 5, 0, 3},
+  };
+  for (const Case& c : cases) {
+    GeneratorParameters p;
+    p.machines_average = 0;
+    p.machines_deviation = c.machines_deviation;
+    p.orders_average = c.orders_average;
+    p.orders_deviation = c.orders_deviation;
+    for (uint64_t seed = 1; seed <= c.seeds; ++seed) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      const GeneratedProblem g = generate(p, seed, c.method);
+      ASSERT_EQ(g.N_Machine, 1);
+      ASSERT_GE(g.N_Order, 1);
+      // Orders are numbered type by type: order 1 has the first type with orders.
+      const int type = g.Orders[1].ExeType;
+      EXPECT_EQ(g.Machines[1].group, type);
+      const std::string text = input_file_text(g);
+      InputCheckLists lists;
+      EXPECT_NE(check_text(text, lists), kCheckErrors) << first_error(lists);
+      std::istringstream in(text);
+      Problem read;
+      ASSERT_TRUE(read_input(in, read));
+      for (int o = 1; o <= read.N_Order; ++o) {
+        if (read.Orders[o].ExeType == type) {
+          EXPECT_GE(read.Orders[o].R_feasible[0], 1) << o;
+        }
+      }
+    }
+  }
+  // Both methods write it without a word, like any other problem.
   GeneratorParameters p;
   p.machines_average = 0;
-  const std::string message =
-      " The value of the Average num. of parallel machines in a group field is out of the "
-      "range! It must be in [1 - 100].";
-  EXPECT_EQ(generation_refusal(p), message);
-  EXPECT_EQ(generation_refusal(GeneratorParameters{}), "");
   for (const GenerationMethod method : {GenerationMethod::kBasic, GenerationMethod::kOneStage}) {
     TempDir dir;
     ScriptedUi ui;
@@ -741,10 +790,11 @@ TEST(GenerateBasic, ParametersThatCannotGiveAProblemAreRefusedBeforeTheDialog) {
     const int result = method == GenerationMethod::kBasic
                            ? generate_basic(p, rng, ui, dir.file(""))
                            : generate_one_stage(p, rng, ui, dir.file(""));
-    EXPECT_EQ(result, kGenerateRefused);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{message});
-    EXPECT_TRUE(ui.dialogs.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("p.sif")));
+    EXPECT_EQ(result, kGenerateDone);
+    EXPECT_TRUE(ui.messages.empty());
+    InputCheckLists lists;
+    EXPECT_NE(check_text(testing::file_text(dir.file("p.sif")), lists), kCheckErrors)
+        << first_error(lists);
   }
 }
 

@@ -1,12 +1,14 @@
 #include "gui/gui_test_support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <fstream>
 
@@ -49,6 +51,28 @@ void show_active(QWidget& window) {
   window.show();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void click_through_window(QWidget* widget, Qt::MouseButton button) {
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), button, {}, widget->mapTo(top, widget->rect().center()));
+}
+
+void when_ready(std::function<bool()> ready, std::function<void()> action) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  // What is not ready within this time never will be: the test has failed
+  // and goes on without the action.
+  const QDeadlineTimer deadline(10000);
+  QObject::connect(poll, &QTimer::timeout, poll,
+                   [poll, deadline, ready = std::move(ready), action = std::move(action)] {
+                     const bool now = ready();
+                     if (!now && !deadline.hasExpired()) return;
+                     poll->stop();
+                     poll->deleteLater();
+                     if (now) action();
+                   });
+  poll->start();
 }
 
 void ApplicationTest::start_application() {

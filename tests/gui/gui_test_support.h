@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,14 @@ std::string example_path(const char* name);
 
 // Shows the window, brings it to the front and waits until it is active.
 void show_active(QWidget& window);
+
+// Clicks the widget through the window system, as the planner's mouse does:
+// a window that a modal one blocks takes no click.
+void click_through_window(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
+
+// Runs `action` from the event loop once `ready` holds (checked every few
+// milliseconds), e.g. inside a modal window that a click is about to open.
+void when_ready(std::function<bool()> ready, std::function<void()> action);
 
 // The base of the tests that drive the whole application: a scripted user
 // interface, a fixed clock, and a fresh temporary folder as the program

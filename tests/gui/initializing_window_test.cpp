@@ -3,6 +3,7 @@
 // "Input data" window, on the bundled examples and a generated problem.
 #include "search/windows/initializing_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -53,6 +55,7 @@ class InitializingWindowTest : public testing::ApplicationTest {
   void lists_the_six_methods_with_the_fifth_selected();
   void generating_shows_the_results_modally_with_the_controls_disabled();
   void the_application_shows_the_generated_schedule_in_the_results_window();
+  void the_path_from_the_scheduler_gives_control_back_after_each_method();
   void generating_twice_then_no_restores_the_opening_schedule();
   void opening_and_closing_without_generating_asks_nothing();
   void save_changes_with_and_without_a_change();
@@ -173,6 +176,103 @@ void InitializingWindowTest::the_application_shows_the_generated_schedule_in_the
   QVERIFY(shown);
   QVERIFY(!app_->windows().results->isVisible());
   QVERIFY(window().generate_button()->isEnabled());
+}
+
+// Regression: the results window opened after "Generate schedule" stood
+// behind the modal "Initializing" window, which blocked it, and that window
+// waited for it with its controls off: nothing took input any more. Driven
+// the planner's way, with clicks through the window system, which drops
+// clicks on a window that a modal one blocks.
+void InitializingWindowTest::the_path_from_the_scheduler_gives_control_back_after_each_method() {
+  app_ = std::make_unique<Application>(std::make_unique<ScriptedWindowsUi>(), clock_.get());
+  ui_ = static_cast<ScriptedWindowsUi*>(&app_->ui());
+  app_->state().program_folder = dir_->path().toStdString();
+  SchedulerWindow& s = scheduler();
+  testing::show_active(s);
+  load_in_scheduler(testing::example_path("busy_shop.sif"));
+  InitializingWindow& w = window();
+  ResultsWindow& results = *app_->windows().results;
+  const auto click = [](QWidget* button) { testing::click_through_window(button); };
+  const auto controls_enabled = [&w] {
+    return w.method_list()->isEnabled() && w.generate_button()->isEnabled() &&
+           w.close_button()->isEnabled();
+  };
+  struct Seen {
+    bool shown = false, modal = false, over_initializing = false, active = false;
+    bool initializing_waits = false, kept_open = false, closed_by_its_button = false;
+  };
+  std::vector<Seen> seen(kStartingMethods + 1);
+  bool back_each_time = true;
+  bool started = false;
+  // A window is ready for the planner once it is on the screen: the
+  // results window counts as visible from the start of its showing, whose
+  // "Processing" notice runs the event loop before the window is up.
+  const auto on_screen = [](QWidget& window) {
+    return window.isVisible() && window.windowHandle() != nullptr &&
+           window.windowHandle()->isVisible();
+  };
+  testing::when_ready(
+      [&] { return on_screen(w); },
+      [&] {
+        started = !s.isVisible();
+        for (int method = 1; method <= kStartingMethods; ++method) {
+          w.method_list()->setCurrentIndex(method - 1);
+          Seen& now = seen[static_cast<size_t>(method)];
+          testing::when_ready(
+              [&] { return on_screen(results); },
+              [&] {
+                now.shown = true;
+                now.modal = results.windowModality() == Qt::ApplicationModal &&
+                            QApplication::activeModalWidget() == &results;
+                now.over_initializing =
+                    results.windowHandle()->transientParent() == w.windowHandle();
+                now.active = QTest::qWaitForWindowActive(&results);
+                now.initializing_waits = !controls_enabled() && w.save_button()->isEnabled();
+                // The title bar's close box and Escape on the waiting window change nothing.
+                w.close();
+                QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+                now.kept_open = w.isVisible() && results.isVisible();
+                testing::save_screenshot(&results,
+                                         QStringLiteral("initializing_results_%1").arg(method));
+                click(results.button(QStringLiteral("Close")));
+                now.closed_by_its_button = !results.isVisible();
+                // A results window that takes no input would hold the test here.
+                if (results.isVisible()) results.close();
+              });
+          click(w.generate_button());
+          // Nothing of the results window is left on the screen, and the
+          // "Initializing" window is the modal one again.
+          back_each_time = back_each_time && !results.isVisible() &&
+                           !results.windowHandle()->isVisible() && controls_enabled() &&
+                           results.windowModality() == Qt::NonModal && w.isVisible() &&
+                           QApplication::activeModalWidget() == &w;
+        }
+        testing::save_screenshot(&w, QStringLiteral("initializing_after_the_methods"));
+        ui_->answers = {false};
+        click(w.close_button());
+        // A window that takes no input would hold the test here.
+        if (w.isVisible()) w.hide();
+      });
+  click(s.button(QStringLiteral("Create Starting  Schedule")));
+  QVERIFY(started);
+  for (int method = 1; method <= kStartingMethods; ++method) {
+    const Seen& now = seen[static_cast<size_t>(method)];
+    const QByteArray m = QByteArray::number(method);
+    QVERIFY2(now.shown, m);
+    QVERIFY2(now.modal, m);
+    QVERIFY2(now.over_initializing, m);
+    QVERIFY2(now.active, m);
+    QVERIFY2(now.initializing_waits, m);
+    QVERIFY2(now.kept_open, m);
+    QVERIFY2(now.closed_by_its_button, m);
+  }
+  QVERIFY(back_each_time);
+  // Closed with No: the schedule is discarded and the scheduler is back.
+  QVERIFY(!w.isVisible());
+  QVERIFY(s.isVisible());
+  QCOMPARE(ui_->questions, std::vector<std::string>{kChanged});
+  QVERIFY(!app_->state().current_schedule.has_arrays());
+  QVERIFY(s.button(QStringLiteral("Create Starting  Schedule"))->isEnabled());
 }
 
 void InitializingWindowTest::generating_twice_then_no_restores_the_opening_schedule() {

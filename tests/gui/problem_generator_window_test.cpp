@@ -57,7 +57,7 @@ class ProblemGeneratorWindowTest : public testing::ApplicationTest {
   void generate_writes_a_file_that_loads();
   void generate_checks_fields_never_left_first();
   void cancelled_or_unwritable_shows_nothing();
-  void parameters_without_a_machine_are_refused_before_the_dialog();
+  void zero_machines_per_group_generates_a_file_the_checker_accepts();
   void generate_and_load_opens_the_scheduler_loaded();
   void fields_keep_their_values_between_showings();
 
@@ -332,21 +332,40 @@ void ProblemGeneratorWindowTest::cancelled_or_unwritable_shows_nothing() {
   window().close();
 }
 
-void ProblemGeneratorWindowTest::parameters_without_a_machine_are_refused_before_the_dialog() {
-  // 0 machines per group passes the field, but no problem has no machine:
-  // the generator says so, and neither a dialog nor the success follows.
-  window().field(GeneratorField::kMachinesAverage)->setText(QStringLiteral("0"));
-  for (const int type :
-       {ProblemGeneratorWindow::kBasicMethod, ProblemGeneratorWindow::kOneMachine}) {
-    window().type_list()->setCurrentIndex(type);
-    ui_->messages.clear();
-    window().generate_button()->click();
-    QCOMPARE(ui_->messages.size(), 1u);
-    QVERIFY(ui_->messages[0] != kGenerated);
-    QVERIFY(ui_->dialogs.empty());
+// Regression: 0 machines per group passed the field but was refused when
+// generating. Both methods now write a problem with one machine, which loads.
+void ProblemGeneratorWindowTest::zero_machines_per_group_generates_a_file_the_checker_accepts() {
+  ProblemGeneratorWindow& w = window();
+  open();
+  w.pages()->setCurrentIndex(1);
+  CheckedField* average = w.field(GeneratorField::kMachinesAverage);
+  CheckedField* deviation = w.field(GeneratorField::kMachinesDeviation);
+  average->setFocus(Qt::OtherFocusReason);
+  average->selectAll();
+  QTest::keyClicks(average, QStringLiteral("0"));
+  QTest::keyClick(average, Qt::Key_Tab);  // leaving it says nothing
+  QCOMPARE(average->text(), QStringLiteral("0"));
+  QVERIFY(ui_->messages.empty());
+  int k = 0;
+  for (const char* spread : {"0", "100"}) {
+    deviation->setText(QString::fromLatin1(spread));
+    for (const int type :
+         {ProblemGeneratorWindow::kBasicMethod, ProblemGeneratorWindow::kOneMachine}) {
+      w.type_list()->setCurrentIndex(type);
+      ui_->messages.clear();
+      const std::string path = dir_->filePath(QStringLiteral("zero_%1.sif").arg(++k)).toStdString();
+      ui_->paths.push_back(path);
+      w.generate_button()->click();
+      QCOMPARE(ui_->messages, std::vector<std::string>{kGenerated});
+      InputCheckLists lists;
+      QVERIFY(check_input(path, lists) != kCheckErrors);
+      Problem loaded;
+      QCOMPARE(load_input_file(loaded, *ui_, path), kLoadDone);
+      QCOMPARE(loaded.N_Machine, 1);
+      QCOMPARE(loaded.Machines[1].group, loaded.Orders[1].ExeType);
+    }
   }
-  window().generate_and_load_button()->click();
-  QVERIFY(!window().take_file_to_load());
+  w.close();
 }
 
 void ProblemGeneratorWindowTest::generate_and_load_opens_the_scheduler_loaded() {

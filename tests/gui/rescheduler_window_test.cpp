@@ -160,7 +160,7 @@ void ReschedulerWindowTest::starts_unloaded_with_its_controls_and_texts() {
   QCOMPARE(w.windowTitle(), QStringLiteral("Production Rescheduler"));
   QCOMPARE(w.method_list()->count(), 2);
   QCOMPARE(w.method_list()->currentText(),
-           QStringLiteral("Tabu Search with SearchSolution class and do_pi to Reschedule"));
+           QStringLiteral("Tabu Search with _S class and do_pi to Reschedule"));
   QCOMPARE(w.freeze_order_list()->count(), 2);
   QCOMPARE(w.freeze_order_list()->itemText(0), QStringLiteral("Fist freeze then modify env."));
   QCOMPARE(w.freeze_order_list()->itemText(1), QStringLiteral("Firts modify env. then freeze"));
@@ -595,7 +595,9 @@ void ReschedulerWindowTest::full_round_from_load_to_results() {
               .contains(QStringLiteral("Initialize with the actual schedule for rescheduling!")));
   QCOMPARE(w.rescheduler().snapshot_to_draw(), w.rescheduler().modified_shop());
   QVERIFY(w.comparison().has_value());
-  const std::vector<PlanComparisonRow>& rows = *w.comparison();
+  // A copy: "Shop env." below drops the window's comparison, and rows read
+  // from it afterwards were freed memory (now and then a std::bad_alloc).
+  const std::vector<PlanComparisonRow> rows = *w.comparison();
   QCOMPARE(rows.size(), static_cast<size_t>(kPlanComparisonRows));
   const RunStatus& st = app_->state().status;
   QCOMPARE(rows[1].released, st.initial_values.n_of_Late_Jobs);

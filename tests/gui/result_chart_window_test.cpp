@@ -110,8 +110,7 @@ QString enumeration_log() {
 }
 
 QString log_sample() {
-  QString text =
-      QStringLiteral("Tabu Search with SearchSolution class and do_pi.\nInput file :busy.sif\n");
+  QString text = QStringLiteral("Tabu Search with _S class and do_pi.\nInput file :busy.sif\n");
   text += QStringLiteral(
       "Machine: 12 Orders: 30 Jobs:95\nFirst running: Initialize with random "
       "values\n\n Objective values of the initialized schedule:\n");

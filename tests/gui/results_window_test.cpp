@@ -6,8 +6,10 @@
 // dialogs are scripted.
 #include "viewer/windows/results_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,28 +176,44 @@ void ResultsWindowTest::show_sequence_starts_fresh() {
   QVERIFY(ui_->messages.empty());
   testing::save_screenshot(&w, QStringLiteral("results_window_busy_shop"));
 
-  // "Show Results": the result chart window on its second page.
+  // "Show Results": the result chart window on its second page, over this
+  // window and belonging to it, so that it is never hidden under it.
+  w.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &w);
+  ResultChartWindow& chart = *app_->windows().chart;
   w.button(QStringLiteral("Show Results"))->click();
-  QVERIFY(app_->windows().chart->isVisible());
-  QCOMPARE(app_->windows().chart->current_page(), ResultChartWindow::Page::kAverage);
-  app_->windows().chart->close();
-  // "Show Input Data" opens the input data window modally over the results.
-  bool input_data_shown = false;
-  QTimer::singleShot(0, [&] {
-    input_data_shown = app_->windows().input_data->isVisible();
-    app_->windows().input_data->close();
-  });
-  w.button(QStringLiteral("Show Input Data"))->click();
-  QVERIFY(input_data_shown);
-  QVERIFY(!app_->windows().input_data->isVisible());
-  // "Select colors" opens the "Colors" dialog modally over the window.
-  bool colours_shown = false;
-  QTimer::singleShot(0, [&] {
-    colours_shown = app_->windows().colors->isVisible();
-    app_->windows().colors->reject();
-  });
-  w.button(QStringLiteral("Select colors"))->click();
-  QVERIFY(colours_shown);
+  QVERIFY(chart.isVisible());
+  QCOMPARE(chart.current_page(), ResultChartWindow::Page::kAverage);
+  QCOMPARE(chart.windowHandle()->transientParent(), w.windowHandle());
+  QTRY_COMPARE(QApplication::activeWindow(), &chart);
+  chart.close();
+  w.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &w);
+  // "Show Input Data" and "Select colors" open their windows modally over
+  // this one, as its dialogs: the focus comes back here when they close.
+  struct Opened {
+    const char* button;
+    QDialog* dialog;
+  };
+  for (const Opened o : {Opened{"Show Input Data", app_->windows().input_data},
+                         Opened{"Select colors", app_->windows().colors}}) {
+    bool shown = false;
+    QWindow* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+      shown = o.dialog->isVisible();
+      owner = o.dialog->windowHandle()->transientParent();
+      o.dialog->reject();
+    });
+    w.button(QString::fromLatin1(o.button))->click();
+    QVERIFY2(shown, o.button);
+    QVERIFY2(owner == w.windowHandle(), o.button);
+    QVERIFY2(!o.dialog->isVisible(), o.button);
+    // (The offscreen desktop activates the "Processing" notice of the
+    // refresh after "Select colors", which a real one does not.)
+    if (o.dialog == app_->windows().input_data) QTRY_COMPARE(QApplication::activeWindow(), &w);
+    w.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &w);
+  }
   QVERIFY(ui_->messages.empty());
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -79,6 +82,7 @@ class ScheduleEditorTest : public testing::ApplicationTest {
   void undo_to_the_oldest_disables_undo_and_enables_redo();
   void undo_and_redo_keys_follow_the_buttons();
   void copy_assignment_within_an_order_only();
+  void a_right_click_copies_from_the_selected_job_to_the_job_under_the_pointer();
   void show_details_from_the_sequence_list();
   void set_focus_from_lists_and_bars();
   void show_buttons_and_auto_show();
@@ -510,6 +514,82 @@ void ScheduleEditorTest::copy_assignment_within_an_order_only() {
   QMenu outside;
   e.fill_job_list_menu(outside, below);
   QCOMPARE(outside.actions().front()->text(), QStringLiteral("No Jobs here!"));
+}
+
+// Regression: the right press selected the line under the pointer before
+// the menu was built, so source and target were one job and the copy could
+// never be carried out ("Invalid Job selection!"); the menu key aimed at
+// the selected line in the same way. Driven through the window system, as
+// a planner's mouse and keyboard are.
+void ScheduleEditorTest::a_right_click_copies_from_the_selected_job_to_the_job_under_the_pointer() {
+  Problem& problem = app_->problem();
+  problem = Problem{};
+  load_example("busy_shop.sif", 3);
+  show_and_modify();
+  QVERIFY(QTest::qWaitForWindowActive(&window()));
+  ScheduleEditor& e = editor();
+  QListWidget* jobs = e.job_list();
+  pick(e.order_selector(), QStringLiteral("Order_4"));
+  pick_job(13);
+  const auto line_of = [jobs](int job) {
+    const auto found = jobs->findItems(QStringLiteral("Job_%1").arg(job), Qt::MatchExactly);
+    return found.isEmpty() ? QPoint() : jobs->visualItemRect(found.front()).center();
+  };
+  // The menu as it pops up: its caption, then its action carried out.
+  QString caption;
+  const auto take_menu = [&caption] {
+    QTimer::singleShot(0, [&caption] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || menu->actions().isEmpty()) return;
+      caption = menu->actions().front()->text();
+      menu->actions().front()->trigger();
+      menu->close();
+    });
+  };
+  struct Way {
+    const char* name;
+    int source, target;
+  };
+  for (const Way way : {Way{"mouse", 13, 14}, Way{"menu key", 14, 15}}) {
+    pick_job(way.source);
+    const int undo_before = undo_count();
+    caption.clear();
+    take_menu();
+    const QPoint at = line_of(way.target);
+    if (QString::fromLatin1(way.name) == QLatin1String("mouse")) {
+      QTest::mouseClick(window().windowHandle(), Qt::RightButton, {},
+                        jobs->viewport()->mapTo(&window(), at));
+    } else {
+      // Qt aims the key's menu at the selected line; the pointer is on the target.
+      QCursor::setPos(jobs->viewport()->mapToGlobal(at));
+      jobs->setFocus(Qt::OtherFocusReason);
+      const QPoint aimed = jobs->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+      QContextMenuEvent key(QContextMenuEvent::Keyboard, aimed, jobs->mapToGlobal(aimed));
+      QApplication::sendEvent(jobs, &key);
+    }
+    QTRY_COMPARE(
+        caption,
+        QStringLiteral("Copy assignements of Job_%1 to Job_%2").arg(way.source).arg(way.target));
+    // The target took the source's route and machines and follows it on
+    // every machine; the schedule is timed again; one undo entry.
+    JobAssignment source{}, target{};
+    current().read_job_assignment(way.source, source);
+    current().read_job_assignment(way.target, target);
+    QVERIFY(target == source);
+    for (const TASK* t = current().job_first[way.target]; t != nullptr; t = t->next_in_job) {
+      const TASK* before = t->prev_on_machine;
+      QVERIFY(before != nullptr);
+      QCOMPARE(before->job, way.source);
+      QVERIFY(t->StartT >= before->EndT);
+    }
+    SCH timed = current();
+    evaluate(timed, problem);
+    for (const TASK* t = current().job_first[way.target]; t != nullptr; t = t->next_in_job) {
+      QCOMPARE(t->EndT, timed.task_of_job_on_machine(way.target, t->machine)->EndT);
+    }
+    QCOMPARE(undo_count(), undo_before + 1);
+    QCOMPARE(jobs->currentItem()->text(), QStringLiteral("Job_%1").arg(way.target));
+  }
 }
 
 void ScheduleEditorTest::show_details_from_the_sequence_list() {

@@ -123,8 +123,7 @@ void SchedulerWindowTest::starts_without_data_with_the_defaults() {
   QCOMPARE(w.iterations_field()->text(), QStringLiteral("10"));
   QCOMPARE(w.max_steps_field()->text(), QStringLiteral("20"));
   QCOMPARE(w.min_loop_field()->text(), QStringLiteral("10"));
-  QCOMPARE(w.method_list()->currentText(),
-           QStringLiteral("Tabu Search with SearchSolution class and do_pi"));
+  QCOMPARE(w.method_list()->currentText(), QStringLiteral("Tabu Search with _S class and do_pi"));
   QCOMPARE(w.objective_list()->currentText(), QStringLiteral("Number of Late Jobs"));
   for (const char* b : {"Run", "Create Starting  Schedule", "Input data", "Test", "Show Results"}) {
     QVERIFY2(!w.button(QString::fromLatin1(b))->isEnabled(), b);
@@ -388,7 +387,7 @@ void SchedulerWindowTest::each_method_runs_and_ends_in_the_result_chart_window_d
   QTest::addColumn<int>("opens_on");
   using Page = ResultChartWindow::Page;
   QTest::newRow("tabu search") << int{SchedulerWindow::kTabuSearch} << int(Page::kIndex)
-                               << "Tabu Search with SearchSolution class and do_pi." << true
+                               << "Tabu Search with _S class and do_pi." << true
                                << int(Page::kObjValues);
   QTest::newRow("autostop") << int{SchedulerWindow::kAutostop} << int(Page::kIndex)
                             << "Tabu Search with AUTOSTOP." << true << int(Page::kObjValues);

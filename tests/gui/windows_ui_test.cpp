@@ -6,15 +6,22 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "app/window_set.h"
 #include "gui/gui_test_support.h"
+#include "search/process_state.h"
 
 namespace vema {
 namespace {
@@ -57,6 +64,8 @@ class WindowsUiTest : public QObject {
   void messagesBreakBetweenSentencesNeverInsideARange();
   void anOverlongWordKeepsTheBoxOnTheDesktop();
   void questionsHaveTheirCaptionAndAnswer();
+  void boxesBelongToTheWindowTheyCameFrom();
+  void boxesAreWideEnoughForTheirCaption();
 };
 
 void WindowsUiTest::messagesBreakBetweenSentencesNeverInsideARange_data() {
@@ -151,6 +160,93 @@ void WindowsUiTest::questionsHaveTheirCaptionAndAnswer() {
     });
     QCOMPARE(ui.ask("Would You like to reload the last Sch values?"), yes);
   }
+}
+
+// Regression: a message that followed a file dialog or another message
+// found no active window and went to the main window; on a desktop with a
+// window manager that raised the main window over the results window it
+// came from. A box belongs to the active window or, when none is, to the
+// one that had the focus last and is still shown.
+void WindowsUiTest::boxesBelongToTheWindowTheyCameFrom() {
+  QMainWindow main;
+  main.setGeometry(0, 0, 900, 600);
+  QWidget results(&main, Qt::Window);
+  results.setGeometry(20, 20, 860, 560);
+  auto* field = new QLineEdit(&results);  // something to take the focus
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  WindowSet windows;
+  windows.main = &main;
+  ProcessState state;
+  WindowsUi ui;
+  ui.attach(windows, state);
+  results.show();
+  results.activateWindow();
+  field->setFocus();
+  QTRY_COMPARE(QApplication::activeWindow(), &results);
+  const auto owner_of_next_box = [&ui](bool ask) {
+    QWidget* owner = nullptr;
+    QWindow* transient = nullptr;
+    when_box_opens([&](QMessageBox& box) {
+      owner = box.parentWidget();
+      transient = box.windowHandle()->transientParent();
+    });
+    if (ask) {
+      ui.ask("Would You like to reload the last Sch values?");
+    } else {
+      ui.message("The schedule has been exported.");
+    }
+    return std::pair{owner, transient};
+  };
+  for (const bool ask : {false, true}) {
+    auto [owner, transient] = owner_of_next_box(ask);
+    QCOMPARE(owner, &results);
+    QCOMPARE(transient, results.windowHandle());
+    // The box has closed and the desktop has not yet given the focus back.
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(QApplication::activeWindow() == nullptr);
+    std::tie(owner, transient) = owner_of_next_box(ask);
+    QCOMPARE(owner, &results);
+    QCOMPARE(transient, results.windowHandle());
+  }
+  // Without any window shown but the main one, boxes go to the main window.
+  results.hide();
+  QApplication::setActiveWindow(nullptr);
+  QCOMPARE(owner_of_next_box(false).first, &main);
+}
+
+// Regression: a short message gave a box so narrow that the window manager
+// cut its caption ("VEMA... eduler"). The box leaves room for the caption
+// in a bold title font beside the title bar's icon and buttons.
+void WindowsUiTest::boxesAreWideEnoughForTheirCaption() {
+  const QString name = QApplication::applicationName();
+  QApplication::setApplicationName(QStringLiteral("VEMA_Scheduler"));
+  QWidget owner;
+  owner.setGeometry(100, 100, 800, 500);
+  owner.show();
+  owner.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&owner));
+  WindowsUi ui;
+  QFont title = QApplication::font();
+  title.setBold(true);
+  const QFontMetricsF metrics(title);
+  int checked = 0;
+  for (const bool ask : {false, true}) {
+    when_box_opens([&](QMessageBox& box) {
+      // An icon and three buttons take about a hundred pixels of a title bar.
+      QVERIFY2(box.width() >= metrics.horizontalAdvance(box.windowTitle()) + 100,
+               qPrintable(box.windowTitle()));
+      ++checked;
+      testing::save_screenshot(&box, QStringLiteral("message_box_short_%1").arg(ask));
+    });
+    if (ask) {
+      ui.ask("Stop?");
+    } else {
+      ui.message("OK!");
+    }
+  }
+  QCOMPARE(checked, 2);
+  QApplication::setApplicationName(name);
 }
 
 }  // namespace vema

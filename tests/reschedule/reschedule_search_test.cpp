@@ -577,7 +577,7 @@ TEST(RescheduleRun, LogIsWordedAndOrderedExactly) {
     EXPECT_EQ(st.best_values.deviation, best_values.deviation);
 
     std::ostringstream expected;
-    expected << " Tabu Search with SearchSolution class and do_pi\n"
+    expected << " Tabu Search with _S class and do_pi\n"
              << "Input file :" << p.input_file_name << '\n'
              << "Machine: " << p.N_Machine << " Orders: " << p.N_Order << " Jobs:" << p.N_Job
              << '\n'

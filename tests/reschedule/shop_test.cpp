@@ -299,6 +299,8 @@ TEST(EnvironmentModification, ActionsCheckAndReportLikeTheInputDataWindow) {
   wide.calendar[1].ET = 500;
   MACHINE two = base;
   ASSERT_EQ(calendar_add(two, 200, 300), 1);
+  MACHINE later = base;  // available from 200 only
+  later.calendar[1] = CAL_INTERVAL{200, 300};
   ORDER order;
   order.ID = 1;
   order.CST = 100;
@@ -363,6 +365,14 @@ TEST(EnvironmentModification, ActionsCheckAndReportLikeTheInputDataWindow) {
       {"add inside [0, 500]", wide, add(100, 200), overlap, R::kRefused, nullptr},
       {"add of zero length", base, add(300, 300), length, R::kRefused, nullptr},
       {"add of negative length", base, add(400, 300), length, R::kRefused, nullptr},
+      {"add from 0 before the calendar", later, add(0, 50), "", R::kDone,
+       [](const MACHINE& m, const ORDER&) {
+         ASSERT_EQ(m.N_Cal, 2);
+         EXPECT_EQ(m.calendar[1].ST, 0);
+         EXPECT_EQ(m.calendar[1].ET, 50);
+       }},
+      {"add up to the edit's largest end", base, add(31000, 32000), "", R::kDone,
+       [](const MACHINE& m, const ORDER&) { EXPECT_EQ(m.calendar[2].ET, 32000); }},
       {"add after the calendar", base, add(150, 250), "", R::kDone,
        [](const MACHINE& m, const ORDER&) {
          ASSERT_EQ(m.N_Cal, 2);

@@ -208,7 +208,7 @@ TEST_F(RunTest, LogHeadAndTailAreWordedExactly) {
   EXPECT_GE(best_loop, 1);
   EXPECT_LE(best_loop, 20);
   std::ostringstream expected;
-  expected << "Tabu Search with SearchSolution class and do_pi.\n"
+  expected << "Tabu Search with _S class and do_pi.\n"
            << "Input file :" << problem.input_file_name << "\n"
            << "Machine: 11 Orders: 12 Jobs:46\n"
            << "First running: Initialize with random values\n"
@@ -317,8 +317,7 @@ TEST_F(RunTest, UnwritableProgramFolderSendsTheLogToTheUserFolderAndSaysSoOnce) 
   ASSERT_EQ(run_tabu_search(problem, state, ui, rng), 1);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find(expected_path), std::string::npos) << ui.messages[0];
-  EXPECT_EQ(file_text(expected_path).rfind("Tabu Search with SearchSolution class and do_pi.\n", 0),
-            0u);
+  EXPECT_EQ(file_text(expected_path).rfind("Tabu Search with _S class and do_pi.\n", 0), 0u);
   ui.answers = {false};
   ASSERT_EQ(run_tabu_search(problem, state, ui, rng), 1);
   EXPECT_EQ(ui.messages.size(), 1u) << "told once";
@@ -360,7 +359,7 @@ TEST_F(RunTest, ALogThatCannotBeWrittenIsReportedAndTheBestScheduleStillPublishe
   EXPECT_TRUE(state.current_schedule.has_arrays());
   EXPECT_FALSE(problem.first_run);
   const std::string& text = state.status.log_text;
-  EXPECT_EQ(text.rfind("Tabu Search with SearchSolution class and do_pi.\n", 0), 0u);
+  EXPECT_EQ(text.rfind("Tabu Search with _S class and do_pi.\n", 0), 0u);
   EXPECT_EQ(text.find("End of file."), text.size() - 12);
 }
 
@@ -400,10 +399,10 @@ TEST_F(RunTest, TwoRunsSharingALogLeaveTheCompleteLogOfTheOneThatEndedLast) {
   ASSERT_EQ(run_tabu_search(problem, state, ui, rng), 1);
   const std::string text = log();
   EXPECT_EQ(text, state.status.log_text);
-  EXPECT_EQ(text.rfind("Tabu Search with SearchSolution class and do_pi.\nInput file :" +
-                           problem.input_file_name + "\n",
-                       0),
-            0u);
+  EXPECT_EQ(
+      text.rfind(
+          "Tabu Search with _S class and do_pi.\nInput file :" + problem.input_file_name + "\n", 0),
+      0u);
   EXPECT_EQ(text.find("End of file."), text.size() - 12);
 }
 

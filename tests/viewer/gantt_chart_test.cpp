@@ -132,6 +132,19 @@ TEST(GanttCharts, SelectLateAndOverloaded) {
   // its calendar; machine 3 has tasks but no calendar and is never ticked.
   EXPECT_EQ(select_overloaded_machines(records_of(shop), ticked), 1);
   EXPECT_EQ(ticked, (Selection{0, 1, 0, 0}));
+  // Overloaded means ending after the last interval: machine 2's last task
+  // ends at 38.
+  struct Case {
+    int last_end;
+    bool overloaded;
+  };
+  for (const Case c : {Case{37, true}, Case{38, false}, Case{39, false}}) {
+    ChartShop edge;
+    ChartShop::set_calendar(edge.machines[2], {{0, 10}, {20, c.last_end}});
+    Selection marks = all_of(3);
+    select_overloaded_machines(records_of(edge), marks);
+    EXPECT_EQ(marks[2], c.overloaded ? 1 : 0) << "last interval ends at " << c.last_end;
+  }
 
   shop.orders[1].CET = 38;  // now nothing ends late
   shop.orders[1].order_end = 38;
@@ -168,6 +181,11 @@ TEST(GanttCharts, HitTestFindsTheBarDrawnOnTop) {
   EXPECT_EQ(hit(35, 1.05), "18-38 @1 2 Late");
   EXPECT_EQ(hit(35, 1.2), "0-38 @1.1 1 Planned");  // beyond the task bars, in the span
   EXPECT_EQ(hit(60, 3.2), "5-100 @3.2 2 Constraint");
+  // A boundary shared by two bars of one layer belongs to the one drawn
+  // later, which lies on top.
+  EXPECT_EQ(hit(5, 1), "5-15 @1 1 Intime");
+  EXPECT_EQ(hit(15, 1), "15-18 @1 2 Setup");
+  EXPECT_EQ(hit(18, 1), "18-38 @1 2 Late");
   EXPECT_EQ(hit(150, 1), "none");
   EXPECT_EQ(hit(10, 9), "none");
   EXPECT_EQ(hit_bar(current, 1e300, -1e300, 0.1, 0), -1);

@@ -134,6 +134,28 @@ TEST_F(EditedShop, DropWithinARowMovesTheJobToWhereItsMiddleLands) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// A bar whose middle lands exactly on another bar's middle goes before that
+// bar, on its own machine and on another.
+TEST_F(EditedShop, DropOnAnotherBarsMiddleLandsBeforeIt) {
+  struct Case {
+    int job, on_job, to;
+    Labels after;
+  };
+  const Case cases[] = {
+      {6, 3, 1, {"Job_1", "Job_6", "Job_3"}},
+      {6, 1, 1, {"Job_6", "Job_1", "Job_3"}},
+      {6, 2, 2, {"Job_6", "Job_2", "Job_7"}},
+      {6, 7, 2, {"Job_2", "Job_6", "Job_7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Job_" + std::to_string(c.job) + " on the middle of Job_" +
+                 std::to_string(c.on_job));
+    const BarDrop drop = plan(c.job, 1, c.to, middle(c.on_job, c.to));
+    ASSERT_TRUE(drop.allowed);
+    EXPECT_EQ(labels_after_drop(schedule, drop), c.after);
+  }
+}
+
 TEST_F(EditedShop, DropOnItsOwnPlaceChangesNothing) {
   const SCH before(schedule);
   const BarDrop drop = plan(3, 1, 1, middle(3, 1));

@@ -1,13 +1,17 @@
 // Where windows go: the size a window manager's frame adds, centring a
-// window over another window or the desktop, and keeping a window on the
-// desktop. Shared by the windows of every subsystem.
+// window over another window or the desktop, keeping a window on the
+// desktop, and the window a dialog or side window belongs to. Shared by the
+// windows of every subsystem.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace vema {
@@ -61,6 +65,38 @@ inline void keep_on_desktop(QWidget& window) {
   const QRect frame = window.frameGeometry();
   const QRect inside = kept_inside(frame, desktop_around(frame));
   if (inside.topLeft() != frame.topLeft()) window.move(inside.topLeft());
+}
+
+// Makes `window` belong to the window of `owner` (its transient parent):
+// the window manager keeps a dialog above its owner and gives the owner the
+// focus back when the dialog closes, and a window shown modally lets the
+// windows it owns take input. Takes effect when `window` is next shown. A
+// null owner, or one that belongs to `window` itself, changes nothing.
+inline void set_owner(QWidget& window, const QWidget* owner) {
+  if (owner == nullptr) return;
+  QWidget* top = owner->window();
+  if (top == &window) return;
+  window.winId();  // the tie is kept by the native windows
+  top->winId();
+  QWindow* handle = window.windowHandle();
+  QWindow* owner_handle = top->windowHandle();
+  if (handle == nullptr || owner_handle == nullptr) return;
+  for (const QWindow* w = owner_handle; w != nullptr; w = w->transientParent()) {
+    if (w == handle) return;  // no circles
+  }
+  handle->setTransientParent(owner_handle);
+}
+
+// Shows the dialog modally as a dialog of the window it is opened from (the
+// active window, or its parent when none is active) and returns its result.
+// The focus goes back to that window afterwards.
+inline int exec_owned(QDialog& dialog) {
+  QWidget* from = QApplication::activeWindow();
+  if (from == &dialog || (from != nullptr && !from->isVisible())) from = nullptr;
+  set_owner(dialog, from != nullptr ? from : dialog.parentWidget());
+  const int result = dialog.exec();
+  if (from != nullptr && from->isVisible()) from->activateWindow();
+  return result;
 }
 
 }  // namespace vema

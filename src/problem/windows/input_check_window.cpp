@@ -117,7 +117,7 @@ void InputCheckWindow::review(InputCheckSession& session) {
   editor_->setPlainText(editor_text(session.text()));
   all_clear_->hide();
   centre_window(*this, nullptr);
-  exec();
+  exec_owned(*this);
   all_clear_->hide();
   error_list_->clear();
   warning_list_->clear();

@@ -47,12 +47,12 @@ void InputDataWindow::set_modification_mode(bool on) {
 
 void InputDataWindow::exec_browsing() {
   set_modification_mode(false);
-  exec();
+  exec_owned(*this);
 }
 
 void InputDataWindow::exec_modifying() {
   set_modification_mode(true);
-  exec();
+  exec_owned(*this);
   set_modification_mode(false);
 }
 

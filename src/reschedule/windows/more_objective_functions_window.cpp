@@ -117,6 +117,7 @@ void MoreObjectiveFunctionsWindow::show_from(QWidget* opener) {
       opener != nullptr && (opener->isModal() || opener->windowModality() != Qt::NonModal);
   if (opener_modal) {
     // Beside a modal window this one would take no input.
+    set_owner(*this, opener);
     exec();
   } else {
     show();

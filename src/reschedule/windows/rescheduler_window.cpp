@@ -30,8 +30,8 @@ namespace vema {
 
 namespace {
 
-constexpr const char* kRescheduleMethod =
-    "Tabu Search with SearchSolution class and do_pi to Reschedule";
+// The planner's text, like the tabu search method's name.
+constexpr const char* kRescheduleMethod = "Tabu Search with _S class and do_pi to Reschedule";
 
 // The results window shows its rescheduling view while entry 6 is 2.
 constexpr int kReschedulingView = 2;
@@ -295,7 +295,7 @@ void ReschedulerWindow::run() {
 
 void ReschedulerWindow::show_results() {
   open_results(rescheduler_.snapshot_to_draw());
-  if (windows_.chart != nullptr) windows_.chart->show_current();
+  if (windows_.chart != nullptr) windows_.chart->show_current(windows_.results);
 }
 
 void ReschedulerWindow::open_results(const SHOP* initial_state) {

@@ -120,7 +120,7 @@ void ObjectiveFunctionsWindow::exec_detached() {
   set_active_control(false);
   adjustSize();
   centre_window(*this, main_window_);
-  exec();
+  exec_owned(*this);
 }
 
 void ObjectiveFunctionsWindow::set_active_control(bool on) { controls_->active->setChecked(on); }

@@ -387,10 +387,7 @@ void SchedulerWindow::run() {
     default:
       break;
   }
-  if (result == 1) {
-    if (windows_.results != nullptr) windows_.results->show_results();
-    if (windows_.chart != nullptr) windows_.chart->show_current();
-  }
+  if (result == 1) show_results();
 }
 
 void SchedulerWindow::run_test() {
@@ -408,14 +405,18 @@ void SchedulerWindow::run_test() {
 
 void SchedulerWindow::create_starting_schedule() {
   if (windows_.initializing == nullptr) return;
+  // The results of a run would stand behind the modal "Initializing" window,
+  // out of reach, while it replaces their schedule.
+  close_results();
   hide();
   const ScopeExit back([this] { show(); });
   windows_.initializing->exec_centred();
 }
 
 void SchedulerWindow::show_results() {
-  if (windows_.chart != nullptr) windows_.chart->show_current();
+  // The chart window beside the results, above them.
   if (windows_.results != nullptr) windows_.results->show_results();
+  if (windows_.chart != nullptr) windows_.chart->show_current(windows_.results);
 }
 
 void SchedulerWindow::close_results() {

@@ -158,7 +158,7 @@ void SearchingOperatorsWindow::exec_without_counters() {
   set_counters_visible(false);
   adjustSize();
   centre_window(*this, main_window_);
-  exec();
+  exec_owned(*this);
   set_counters_visible(true);
 }
 

@@ -129,7 +129,7 @@ int ColorsDialog::run() {
   sync();
   adjustSize();
   centre_window(*this, main_window_);
-  const int result = exec();
+  const int result = exec_owned(*this);
   // "Cancel", Escape and the close box all leave the chart colours as they
   // are; whichever way it closed, the file is written.
   if (result != QDialog::Accepted) schemes_.cancel(colours_);

@@ -26,6 +26,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -389,7 +390,11 @@ struct ResultChartWindow::Charts : QObject {
 };
 
 ResultChartWindow::ResultChartWindow(QWidget* main_window, int columns)
-    : QWidget(main_window, Qt::Window), main_window_(main_window) {
+    // A dialog to the window manager, so that it stays above the window it
+    // belongs to; with the buttons of a plain window.
+    : QWidget(main_window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      main_window_(main_window) {
   setWindowTitle(QStringLiteral("Results"));
   charts_ = new Charts(this, columns > 0 ? columns : chart_columns());
 
@@ -516,14 +521,22 @@ void ResultChartWindow::hide_log(Page page) {
   if (QPlainTextEdit* pane = log_pane(page)) pane->setVisible(false);
 }
 
-void ResultChartWindow::show_on(Page page) {
+void ResultChartWindow::show_on(Page page, QWidget* beside) {
   pages_->setCurrentIndex(static_cast<int>(page));
-  show_current();
+  show_current(beside);
 }
 
-void ResultChartWindow::show_current() {
+void ResultChartWindow::show_current(QWidget* beside) {
+  const bool owned = beside != nullptr && beside->isVisible();
+  if (owned) {
+    // A new owner takes effect from the next showing.
+    QWindow* owner = beside->window()->windowHandle();
+    if (isVisible() && (owner == nullptr || windowHandle()->transientParent() != owner)) hide();
+    set_owner(*this, beside);
+  }
   show();
   raise();
+  if (owned) activateWindow();
 }
 
 void ResultChartWindow::recentre_next_show() { placement_ = Placement::kOnDesktop; }

@@ -47,8 +47,10 @@ class ResultChartWindow : public QWidget {
   void load_log(Page page, const QString& text);
   void hide_log(Page page);
   // Shows the window non-modally on the given page, or on its current one.
-  void show_on(Page page);
-  void show_current();
+  // Beside a shown window (the results window) it belongs to that window,
+  // which then never covers it, and takes the focus.
+  void show_on(Page page, QWidget* beside = nullptr);
+  void show_current(QWidget* beside = nullptr);
   // The next showing centres the window on the desktop again.
   void recentre_next_show();
   // Puts the window's frame at the given desktop rectangle; the next showing

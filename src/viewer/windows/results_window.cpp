@@ -23,9 +23,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/scope_exit.h"
 #include "common/text_file.h"
 #include "common/user_interface.h"
 #include "common/windows/controls.h"
+#include "common/windows/window_frame.h"
 #include "problem/problem.h"
 #include "problem/windows/input_data_window.h"
 #include "reschedule/shop.h"
@@ -428,7 +430,28 @@ void ResultsWindow::show_results() {
   activateWindow();
 }
 
-void ResultsWindow::show_modal() {
+void ResultsWindow::show_modal(QWidget* over) {
+  // Modal over the window that shows it, which may be modal itself: this
+  // window takes the input and the one under it waits. Meanwhile it is a
+  // dialog of that window, which a window manager keeps above it and
+  // gives the focus to; a plain window could open behind the others. Type
+  // and modality change only while the window is hidden.
+  if (isVisible()) hide();
+  const Qt::WindowFlags own_flags = windowFlags();
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  set_owner(*this, over);
+  setWindowModality(Qt::ApplicationModal);
+  const ScopeExit back([this, over, own_flags] {
+    if (isVisible()) hide();
+    setWindowModality(Qt::NonModal);
+    setWindowFlags(own_flags);
+    set_owner(*this, main_window_);
+    if (over != nullptr && over->isVisible()) {
+      over->raise();
+      over->activateWindow();
+    }
+  });
   show_results();
   QEventLoop loop;
   const QMetaObject::Connection done =
@@ -835,7 +858,8 @@ void ResultsWindow::save_task_table() {
 void ResultsWindow::show_result_charts() {
   if (ResultChartWindow* chart = windows_.chart) {
     chart->hide();
-    chart->show_on(ResultChartWindow::Page::kAverage);
+    // It belongs to this window, which may be modal, and comes up over it.
+    chart->show_on(ResultChartWindow::Page::kAverage, this);
   }
 }
 

@@ -72,8 +72,9 @@ class ResultsWindow : public QWidget {
   // already shown, starts over with the current schedule (a new saved copy
   // and undo list).
   void show_results();
-  // The same, returning only when the window has been closed.
-  void show_modal();
+  // The same, modal over `over` (the window that shows it, which waits and
+  // gets the focus back), returning only when the window has been closed.
+  void show_modal(QWidget* over);
   // The rescheduler's initial state, drawn half a row below the current
   // schedule while "Show initial data" is ticked; null for none. The
   // snapshot must stay alive while set.

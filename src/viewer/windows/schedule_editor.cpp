@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,10 +11,12 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 #include "common/labels.h"
 #include "common/user_interface.h"
@@ -45,6 +49,50 @@ void set_entry(QComboBox& box, int entry) {
   const QSignalBlocker quiet(box);
   box.setCurrentIndex(entry);
 }
+
+// The job list's context menu copies the assignment of the selected job to
+// the job under the pointer. So a right press must leave the selection as
+// it is, and the menu key, whose event Qt aims at the selected line, aims at
+// the line under the pointer as well. Owned by the list.
+class JobListMenuFilter : public QObject {
+ public:
+  // show(pos, global): pos in the list's viewport, global where the menu opens.
+  JobListMenuFilter(QListWidget& list, std::function<void(const QPoint&, const QPoint&)> show)
+      : QObject(&list), list_(list), show_(std::move(show)) {
+    list.installEventFilter(this);
+    list.viewport()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return watched == list_.viewport() &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      case QEvent::ContextMenu: {
+        const auto* e = static_cast<QContextMenuEvent*>(event);
+        QWidget* viewport = list_.viewport();
+        QPoint global = e->globalPos();
+        if (e->reason() != QContextMenuEvent::Mouse) {
+          // The pointer's line is the target; the menu opens there when the
+          // pointer is over the list, else where Qt put it.
+          const QPoint pointer = QCursor::pos();
+          if (viewport->rect().contains(viewport->mapFromGlobal(pointer))) global = pointer;
+          show_(viewport->mapFromGlobal(pointer), global);
+        } else {
+          show_(viewport->mapFromGlobal(global), global);
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QListWidget& list_;
+  std::function<void(const QPoint&, const QPoint&)> show_;
+};
 
 const char* const kStepDiagnostics[4] = {
     "Combobox3 Onchange save machine", "Combobox4 Onchange save machine",
@@ -236,10 +284,10 @@ void ScheduleEditor::build_assignment_group() {
   connect(auto_job_, &QCheckBox::toggled, this, [this](bool on) {
     if (on) auto_show_ticked(auto_job_);
   });
-  connect(job_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+  new JobListMenuFilter(*job_list_, [this](const QPoint& pos, const QPoint& global) {
     QMenu menu(job_list_);
     fill_job_list_menu(menu, pos);
-    menu.exec(job_list_->viewport()->mapToGlobal(pos));
+    menu.exec(global);
   });
 }
 

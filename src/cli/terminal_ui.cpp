@@ -106,7 +106,7 @@ void TerminalUi::request_stop(StopCause cause) {
 
 std::string TerminalUi::end_reason() const {
   if (state_ == nullptr || !state_->status.stopped) return "completed";
-  return stop_cause_ == StopCause::kInterrupt ? "stopped" : "time limit";
+  return stops_on_its_own() ? "time limit" : "stopped";
 }
 
 void TerminalUi::process_events() {

@@ -45,10 +45,6 @@ class TerminalUi : public UserInterface {
   // asks nothing: the terminal says "time limit reached" in place of the
   // stop question and the stop message.
   void watch_run(ProcessState* state, int time_limit_minutes, bool live_progress);
-  // Also stops the run (as the time limit does) once `seconds` have passed
-  // from now.
-  void stop_after(double seconds);
-
   // How the watched run ended: "completed", "time limit" or "stopped" (an
   // interrupt), as --json reports it.
   std::string end_reason() const;

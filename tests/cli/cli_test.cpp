@@ -515,6 +515,22 @@ TEST(TerminalUi, TheTimeLimitEndsARunWithoutAQuestion) {
   EXPECT_EQ(err2.str(),
             "Question: Do You really want to stop the process? [yes]\nProcess stopped!\n");
   EXPECT_EQ(ui2.end_reason(), "stopped");
+
+  // A third, stopped by its --seconds budget: no question either, and it
+  // ends as a time limit does.
+  ProcessState third;
+  std::ostringstream err3;
+  cli::TerminalUi ui3(err3, false, clock.reading());
+  ui3.watch_run(&third, 0, false);
+  ui3.stop_after(0);
+  ui3.process_events();
+  EXPECT_TRUE(third.stop_requested);
+  EXPECT_TRUE(ui3.ask("Do You really want to stop the process?"));
+  third.status.stopped = true;
+  ui3.message("Process stopped!");
+  EXPECT_EQ(err3.str(),
+            "vema: time budget (--seconds) reached; the best schedule so far is kept\n");
+  EXPECT_EQ(ui3.end_reason(), "time limit");
 }
 
 }  // namespace

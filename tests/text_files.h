@@ -1,6 +1,8 @@
 // Whole files and their pieces as text.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,16 @@ inline std::string file_text(const std::string& path) {
   std::string text;
   if (!read_text_file(path, text)) return {};
   return text;
+}
+
+// The names in a folder, sorted, so a test can see that nothing was left behind.
+inline std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The parts of text between the separators, an empty last part included when

@@ -24,7 +24,7 @@ cat -- "${summaries[@]}" | jq -r -s '
   sort_by(.problem, .method, .seed)
   | (.[0].values | keys_unsorted) as $values
   | (["problem", "method", "seed", "end", "best_step"] + $values + ["saturated"]),
-    (.[] | [.problem, .method, .seed, (.end // ""), .best_step]
+    (.[] | [.problem, .method, .seed, .end, .best_step]
            + [.values[$values[]]]
            + [(.saturated // []) | join(" ")])
   | @csv'

@@ -17,7 +17,9 @@
 # The run writes OUT/runs/NAME.json (the run's JSON summary as one line,
 # with its seed), NAME.sch (the best schedule) and NAME.log (the run log),
 # NAME being <problem file name>_<method>_<seed>. The JSON appears only
-# when the run has ended and its summary is complete.
+# when the run has ended and its summary is complete; its "end" says how:
+# "completed", "time limit" (--time-limit) or "stopped" (SIGTERM or SIGINT,
+# as Slurm sends at the job's time limit or scancel).
 set -euo pipefail
 
 if (($# != 3)); then
@@ -36,9 +38,16 @@ mkdir -p "$runs"
 name=$(basename "$problem")
 name=${name%.*}_${method}_${seed}
 partial=$runs/.$name.json.partial
-trap 'rm -f "$partial"' EXIT
+trap 'rm -f "$partial" "$partial.vema"' EXIT
+# At the job's time limit and on scancel Slurm sends SIGTERM to every
+# process of the task (Ctrl-C in a terminal sends SIGINT): vema then stops
+# at its next step and still writes the best schedule and its summary
+# ("end": "stopped"). This script waits for it instead of ending first, and
+# the summary goes to a file rather than to a pipe whose reader the signal
+# would end too.
+trap 'echo "task.sbatch: $name stopped by a signal; its best schedule so far is kept" >&2' TERM INT
 
 "$vema" solve "$problem" --method "$method" --seed "$seed" "${options[@]}" \
-  --log "$runs/$name.log" --out "$runs/$name.sch" --json |
-  jq -c --arg seed "$seed" '. + {seed: ($seed | tonumber)}' >"$partial"
+  --log "$runs/$name.log" --out "$runs/$name.sch" --json >"$partial.vema"
+jq -c --arg seed "$seed" '. + {seed: ($seed | tonumber)}' "$partial.vema" >"$partial"
 mv "$partial" "$runs/$name.json"

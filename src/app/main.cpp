@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/start_arguments.h"
+#include "common/text_file.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     std::cout << vema::start_help_text();
     return 0;
   }
+  // Ended by Ctrl-C or kill in its terminal, the program leaves no temporary
+  // file of a write behind.
+  vema::remove_temporary_files_on_signals();
   vema::GuardedApplication qt(argc, argv);
   // The toolkit has taken its own options out.
   const vema::StartArguments start =

@@ -1,5 +1,7 @@
 #include "cli/cli_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -19,10 +21,40 @@
 
 namespace vema::cli {
 
+FileResult read_input(const std::string& path, std::string& text) {
+  if (path == kStandardStream) return read_text_descriptor(STDIN_FILENO, text);
+  FileResult read = read_text_file(path, text);
+  if (!read && read.reason == "not a regular file") {
+    read.reason += " (name it - to read standard input)";
+  }
+  return read;
+}
+
+std::string cannot_read_message(const std::string& path, const FileResult& failure) {
+  if (path == kStandardStream) return "cannot read standard input: " + failure.reason;
+  return cannot_open_message(path, failure.reason);
+}
+
+FileResult write_output(const std::string& path, std::string_view text) {
+  if (path != kStandardStream) return write_text_file(path, text);
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cout.flush();
+  return std::cout ? FileResult::done() : FileResult::failed("the output was not taken");
+}
+
+std::string output_name(const std::string& path) {
+  return path == kStandardStream ? "standard output" : path;
+}
+
+std::string cannot_write_output_message(const std::string& path, const FileResult& failure) {
+  if (path == kStandardStream) return "cannot write standard output: " + failure.reason;
+  return cannot_write_message(path, failure.reason);
+}
+
 int load_problem(const std::string& path, Problem& problem, UserInterface& ui, std::string* text) {
   std::string read;
-  if (const FileResult r = read_text_file(path, read); !r) {
-    std::cerr << "vema: " << cannot_open_message(path, r.reason) << std::endl;
+  if (const FileResult r = read_input(path, read); !r) {
+    std::cerr << "vema: " << cannot_read_message(path, r) << std::endl;
     return 3;
   }
   if (load_input_text(problem, ui, path, read) != kLoadDone) return 2;
@@ -42,8 +74,8 @@ int import_schedule_text(const std::string& path, const std::string& text, const
 
 int import_schedule(const std::string& path, const Problem& problem, SCH& schedule) {
   std::string text;
-  if (const FileResult r = read_text_file(path, text); !r) {
-    std::cerr << "vema: " << cannot_open_message(path, r.reason) << std::endl;
+  if (const FileResult r = read_input(path, text); !r) {
+    std::cerr << "vema: " << cannot_read_message(path, r) << std::endl;
     return 3;
   }
   return import_schedule_text(path, text, problem, schedule);
@@ -74,39 +106,61 @@ OBJ_VALUE current_values_of(const ProcessState& state) {
   return values;
 }
 
+namespace {
+
+// The values of a summary by their JSON names.
+struct NamedValue {
+  const char* name;
+  int OBJ_VALUE::*value;
+};
+constexpr NamedValue kSummaryValues[] = {
+    {"n_of_Late_Orders", &OBJ_VALUE::n_of_Late_Orders},
+    {"n_of_Late_Jobs", &OBJ_VALUE::n_of_Late_Jobs},
+    {"sumTardiness", &OBJ_VALUE::sumTardiness},
+    {"max_Tardiness", &OBJ_VALUE::max_Tardiness},
+    {"n_of_Setup", &OBJ_VALUE::n_of_Setup},
+    {"Completion_Time", &OBJ_VALUE::Completion_Time},
+    {"sumAbsLateness", &OBJ_VALUE::sumAbsLateness},
+    {"n_of_Early_Starting_Jobs", &OBJ_VALUE::n_of_Early_Starting_Jobs},
+    {"sumEarly_Startness", &OBJ_VALUE::sumEarly_Startness},
+    {"n_of_Scheduled_Jobs", &OBJ_VALUE::n_of_Scheduled_Jobs},
+};
+
+}  // namespace
+
 nlohmann::json values_json(const OBJ_VALUE& v) {
-  return {{"n_of_Late_Orders", v.n_of_Late_Orders},
-          {"n_of_Late_Jobs", v.n_of_Late_Jobs},
-          {"sumTardiness", v.sumTardiness},
-          {"max_Tardiness", v.max_Tardiness},
-          {"n_of_Setup", v.n_of_Setup},
-          {"Completion_Time", v.Completion_Time},
-          {"sumAbsLateness", v.sumAbsLateness},
-          {"n_of_Early_Starting_Jobs", v.n_of_Early_Starting_Jobs},
-          {"sumEarly_Startness", v.sumEarly_Startness},
-          {"n_of_Scheduled_Jobs", v.n_of_Scheduled_Jobs}};
+  nlohmann::json j = nlohmann::json::object();
+  for (const NamedValue& n : kSummaryValues) j[n.name] = v.*n.value;
+  return j;
+}
+
+void put_values(nlohmann::json& j, const OBJ_VALUE& v) {
+  j["values"] = values_json(v);
+  nlohmann::json saturated = nlohmann::json::array();
+  for (const NamedValue& n : kSummaryValues) {
+    if (is_saturated(v.*n.value)) saturated.push_back(n.name);
+  }
+  j["saturated"] = saturated;
+}
+
+void print_json(const nlohmann::json& j) {
+  std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 WrittenFiles write_schedule_outputs(const SCH& schedule, const Problem& problem,
                                     const std::string& out, const std::string& release) {
   WrittenFiles written;
-  std::string error;
-  if (!out.empty()) {
-    if (write_schedule_file(out, schedule, &error) == kFileDone) {
-      written.out = out;
+  const auto write = [&written](const std::string& path, const std::string& text,
+                                std::string& name) {
+    if (const FileResult r = write_output(path, text); r) {
+      name = path;
     } else {
-      std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
+      std::cerr << "vema: " << cannot_write_output_message(path, r) << std::endl;
       written.status = 3;
     }
-  }
-  if (!release.empty()) {
-    if (write_released_schedule_file(release, schedule, problem, &error) == kFileDone) {
-      written.release = release;
-    } else {
-      std::cerr << "vema: " << cannot_write_message(release, error) << std::endl;
-      written.status = 3;
-    }
-  }
+  };
+  if (!out.empty()) write(out, schedule_file_text(schedule), written.out);
+  if (!release.empty()) write(release, released_schedule_text(schedule, problem), written.release);
   return written;
 }
 
@@ -120,6 +174,10 @@ std::optional<uint64_t> plain_decimal(const std::string& text) {
     value = value * 10 + digit;
   }
   return value;
+}
+
+bool all_digits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::vector<int> parse_list(const std::string& text, size_t count, int lo, int hi,
@@ -157,11 +215,17 @@ namespace {
 uint64_t number_value(const std::string& name, const std::string& text, const NumberRule& rule) {
   const std::optional<uint64_t> value = plain_decimal(text);
   if (value && *value >= rule.lo && *value <= rule.hi) return *value;
-  if (value && rule.window_text != nullptr) {
+  // Digits alone are a number, however many: one that does not fit is out
+  // of range like any other.
+  const bool number = all_digits(text);
+  if (number && rule.window_text != nullptr) {
     throw UsageError{option_message(name, text, rule.window_text)};
   }
   const std::string range = "[" + std::to_string(rule.lo) + " - " + std::to_string(rule.hi) + "]";
-  if (value) throw UsageError{name + " takes a whole number in " + range + ", not '" + text + "'."};
+  if (number) {
+    throw UsageError{name + " takes a whole number in " + range + ", not '" + text +
+                     "' (out of range)."};
+  }
   throw UsageError{name + " takes a whole number in " + range +
                    " written with the digits 0-9, not '" + text + "'."};
 }
@@ -272,9 +336,10 @@ void add_seed_option(CLI::App& command, std::optional<uint64_t>& seed, const cha
 }
 
 void add_log_option(CLI::App& command, std::string& log) {
-  command.add_option("--log", log,
-                     "Run log to write (default: __last_run__.txt in the program's folder); "
-                     "replaced when the run ends, kept as it was when the run fails");
+  add_output_option(command, "--log", log,
+                    "Run log to write (default: __last_run__.txt in the program's folder); "
+                    "replaced when the run ends, kept as it was when the run fails",
+                    StandardOutput::kRefused);
 }
 
 void add_time_limit_option(CLI::App& command, std::optional<int>& minutes) {
@@ -296,12 +361,53 @@ namespace {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
+// Why a name cannot be the file an output option writes; empty when it can.
+std::string output_name_problem(const std::string& path, StandardOutput standard) {
+  if (path.empty()) return "no file name";
+  if (path == kStandardStream) {
+    return standard == StandardOutput::kAllowed
+               ? std::string()
+               : "standard output ('-') cannot take this file; name a file";
+  }
+  const std::string last = path.substr(path.find_last_of('/') + 1);
+  std::error_code ignored;
+  if (last.empty() || last == "." || last == ".." || std::filesystem::is_directory(path, ignored)) {
+    return quoted(path) + " is a folder";
+  }
+  return {};
+}
+
+// The first of the files named "-" beyond one; null when there is none.
+const NamedFile* second_standard_stream(const std::vector<NamedFile>& files) {
+  const NamedFile* first = nullptr;
+  for (const NamedFile& f : files) {
+    if (f.path != kStandardStream) continue;
+    if (first != nullptr) return &f;
+    first = &f;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
+CLI::Option* add_output_option(CLI::App& command, const std::string& name, std::string& target,
+                               const std::string& help, StandardOutput standard) {
+  return command.add_option(name, target, help)
+      ->check(CLI::Validator(
+          [standard](std::string& path) { return output_name_problem(path, standard); }, ""));
+}
+
 void check_outputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
+  if (const NamedFile* twice = second_standard_stream(inputs)) {
+    throw UsageError{twice->option + ": standard input ('-') is read by another argument already"};
+  }
+  if (const NamedFile* twice = second_standard_stream(outputs)) {
+    throw UsageError{twice->option +
+                     ": standard output ('-') is written by another option already"};
+  }
   for (size_t i = 0; i < outputs.size(); ++i) {
     const NamedFile& out = outputs[i];
-    if (out.path.empty()) continue;
+    if (out.path.empty() || out.path == kStandardStream) continue;
     if (const FileResult writable = check_write_target(out.path); !writable) {
       throw UsageError{out.option + ": " + cannot_write_message(out.path, writable.reason)};
     }
@@ -333,12 +439,25 @@ int check_run_log(const ProcessState& state, const std::vector<NamedFile>& input
   std::string error;
   const std::string path = run_log_path(state.program_folder, &error);
   if (path.empty()) {
-    std::cerr << "vema: the run log cannot be written: " << error << std::endl;
-    return 3;
+    throw UsageError{"the run log cannot be written: " + error +
+                     " (neither the program's folder nor the per-user folder takes it; name "
+                     "one with --log FILE)"};
   }
   all.push_back({"the run log", path});
   check_outputs(inputs, all);
   return 0;
+}
+
+std::ostream& summary_stream(const std::vector<NamedFile>& outputs, bool json) {
+  for (const NamedFile& out : outputs) {
+    if (out.path != kStandardStream) continue;
+    if (json) {
+      throw UsageError{out.option +
+                       " -: standard output carries the JSON summary; name a file instead"};
+    }
+    return std::cerr;
+  }
+  return std::cout;
 }
 
 int with_log_status(const ProcessState& state, int status) {
@@ -353,6 +472,13 @@ std::string program_folder() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(".") : program_folder_for(exe.parent_path().string(), user_data_folder());
+}
+
+void refuse_given(const CLI::App& command, std::initializer_list<const char*> options,
+                  const std::string& why) {
+  for (const char* option : options) {
+    if (command.count(option) > 0) throw UsageError{std::string(option) + ": " + why};
+  }
 }
 
 bool has_extension(const std::string& path, const std::string& extension) {

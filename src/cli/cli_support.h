@@ -3,18 +3,41 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/terminal_ui.h"
+#include "common/text_file.h"
 #include "problem/problem.h"
 #include "schedule/sch.h"
 #include "search/obj_value.h"
 #include "search/process_state.h"
 
 namespace vema::cli {
+
+// "-" names standard input where a command reads a file, and standard
+// output where it writes one.
+inline constexpr const char* kStandardStream = "-";
+
+// Reads a command's input once: the file, or everything on standard input
+// for "-". A failure says why in a few words; a pipe, device or folder
+// named by path is refused with a hint at "-".
+FileResult read_input(const std::string& path, std::string& text);
+// "cannot open 'path': reason" for a failed read_input.
+std::string cannot_read_message(const std::string& path, const FileResult& failure);
+
+// Writes a command's output whole: to the file (write_text_file), or to
+// standard output for "-".
+FileResult write_output(const std::string& path, std::string_view text);
+// How messages name an output: the path, or "standard output" for "-".
+std::string output_name(const std::string& path);
+// "cannot write ..." for a failed write_output.
+std::string cannot_write_output_message(const std::string& path, const FileResult& failure);
 
 // Loads an input file (or the shop part of a released schedule file) the way
 // the scheduler does, reading it once. Returns 0 when loaded, else the exit
@@ -43,6 +66,13 @@ OBJ_VALUE current_values_of(const ProcessState& state);
 // The ten values of a summary as JSON: the six objectives, the lateness and
 // early-start values and the number of scheduled jobs.
 nlohmann::json values_json(const OBJ_VALUE& values);
+// Sets j["values"] (values_json) and j["saturated"]: the names of the values
+// held at the end of the int range, which may stand for larger sums.
+void put_values(nlohmann::json& j, const OBJ_VALUE& values);
+// Prints a JSON summary on standard output. Text that is not valid UTF-8
+// (a file name can hold any bytes) has each bad byte replaced by U+FFFD, so
+// reporting never fails.
+void print_json(const nlohmann::json& j);
 
 // What write_schedule_outputs wrote: the names of the files written (empty
 // for a file not asked for or not written) and the exit status, 0 or 3 when
@@ -62,6 +92,8 @@ WrittenFiles write_schedule_outputs(const SCH& schedule, const Problem& problem,
 // A plain decimal number: the digits 0-9 only (no sign, blank, point or
 // prefix), at least one, fitting 64 bits; no value otherwise.
 std::optional<uint64_t> plain_decimal(const std::string& text);
+// True for digits 0-9 only, at least one (whether or not they fit 64 bits).
+bool all_digits(const std::string& text);
 
 // Parses "a,b,c" into exactly count plain decimal numbers in [lo, hi];
 // otherwise a UsageError naming the option.
@@ -151,22 +183,44 @@ struct NamedFile {
   std::string path;
 };
 
+// Whether an output option takes "-" for standard output.
+enum class StandardOutput { kAllowed, kRefused };
+// Adds an option naming a file the command writes. An empty name or a
+// folder ("", ".", "..", "x/", an existing folder) ends parsing with a usage
+// error ("--out: no file name", "--out: 'x/' is a folder"), before any work;
+// so does "-" where standard output is refused.
+CLI::Option* add_output_option(CLI::App& command, const std::string& name, std::string& target,
+                               const std::string& help,
+                               StandardOutput standard = StandardOutput::kAllowed);
+
 // Checks, before any work, that every named output can be written (its
 // folder exists and takes files; an existing target is a writable regular
-// file), names no input and no other output. Otherwise a UsageError saying
-// which option and why. Outputs with an empty path are skipped.
+// file), names no input and no other output, that standard input ("-") is
+// read once at most and standard output written once at most. Otherwise a
+// UsageError saying which option and why. Outputs with an empty path (not
+// asked for) are skipped.
 void check_outputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs);
 // The same for the run log a search will write: the --log file, or the
-// default log in the program's folder (or the per-user folder). Returns 0,
-// or exit status 3 after telling standard error that no folder takes the
-// default log.
+// default log in the program's folder (or the per-user folder). When no
+// folder takes the default log, a UsageError says why and suggests --log.
+// Returns 0.
 int check_run_log(const ProcessState& state, const std::vector<NamedFile>& inputs,
                   const std::vector<NamedFile>& outputs);
+// Where a command prints its summary: standard output, or standard error
+// when one of its outputs goes to standard output, which then carries that
+// file alone. With --json (which needs standard output) such an output is a
+// usage error.
+std::ostream& summary_stream(const std::vector<NamedFile>& outputs, bool json);
 // The exit status after a search: 3 when its log could not be written (the
 // run has said why), else `status`.
 int with_log_status(const ProcessState& state, int status);
 // The path of the log the last search wrote; empty when it could not be written.
 std::string written_log(const ProcessState& state);
+
+// A UsageError ("--option: why") for the first of these options given on
+// the command line: options that would do nothing are refused, not ignored.
+void refuse_given(const CLI::App& command, std::initializer_list<const char*> options,
+                  const std::string& why);
 
 // True when the path ends in the extension (case-insensitive, with the dot).
 bool has_extension(const std::string& path, const std::string& extension);

@@ -212,9 +212,10 @@ int run_explain(const ExplainOptions& o) {
   }
   const bool released_only = o.second.empty();
   const std::string schedule_path = released_only ? o.first : o.second;
-  if (released_only && !has_extension(o.first, ".rsf")) {
+  if (released_only && !has_extension(o.first, ".rsf") && o.first != kStandardStream) {
     throw UsageError{"explain needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
   }
+  check_outputs({{"PROBLEM", o.first}, {"SCHEDULE", o.second}}, {});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   std::string text;  // a released file is read once for its shop and its schedule
@@ -246,7 +247,7 @@ int run_explain(const ExplainOptions& o) {
     }
     j["jobs"] = nlohmann::json::array();
     for (const JobChain& c : chains) j["jobs"].push_back(chain_json(c, problem.Jobs));
-    std::cout << j.dump(2) << '\n';
+    print_json(j);
     return 0;
   }
   if (o.late) {

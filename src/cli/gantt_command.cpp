@@ -24,6 +24,7 @@ struct GanttOptions {
   std::string second;
   std::string chart = "machine";
   std::string out;
+  std::string format;
   int width = 1600;
   int height = 900;
   std::string rows;
@@ -34,30 +35,54 @@ struct GanttOptions {
 constexpr int kMinSide = 200;
 constexpr int kMaxSide = 8000;
 
-// "A-B" or "A" as a range of objects within 1..count.
+// "A-B", "A-" (A to the last) or "A" as a range of objects within 1..count;
+// a number past the last object is refused, whichever end it is.
 void parse_rows(const std::string& text, int count, const char* rows_name, int& first, int& last) {
   first = 1;
   last = count;
   if (text.empty()) return;
   const size_t dash = text.find('-');
-  const std::optional<uint64_t> a = plain_decimal(text.substr(0, dash));
-  const std::optional<uint64_t> b =
-      dash == std::string::npos ? a : plain_decimal(text.substr(dash + 1));
-  if (!a || !b) {
-    throw UsageError{"--rows takes A or A-B with whole numbers written with the digits 0-9, not '" +
-                     text + "'."};
+  const std::string a_text = text.substr(0, dash);
+  const std::string b_text = dash == std::string::npos ? a_text : text.substr(dash + 1);
+  const bool to_last = dash != std::string::npos && b_text.empty();
+  if (!all_digits(a_text) || (!to_last && !all_digits(b_text))) {
+    throw UsageError{
+        "--rows takes A, A-B or A- with whole numbers written with the digits 0-9, not '" + text +
+        "'."};
   }
-  if (*a < 1 || *b < *a) {
-    throw UsageError{"--rows takes a range A-B with 1 <= A <= B, not '" + text + "'."};
-  }
-  // A range reaching past the end is cut to the rows there are; one that
-  // starts past the end would only paint an empty chart.
-  if (*a > static_cast<uint64_t>(count)) {
+  // Beyond 64 bits is past the last row as well.
+  const uint64_t beyond = static_cast<uint64_t>(count) + 1;
+  const uint64_t a = plain_decimal(a_text).value_or(beyond);
+  const uint64_t b =
+      to_last ? static_cast<uint64_t>(count) : plain_decimal(b_text).value_or(beyond);
+  if (a > static_cast<uint64_t>(count) || b > static_cast<uint64_t>(count)) {
     throw UsageError{"--rows " + text + ": there are only " + std::to_string(count) + " " +
                      rows_name + " (rows 1-" + std::to_string(count) + ")."};
   }
-  first = static_cast<int>(*a);
-  last = static_cast<int>(std::min<uint64_t>(*b, static_cast<uint64_t>(count)));
+  if (a < 1 || b < a) {
+    throw UsageError{"--rows takes a range A-B with 1 <= A <= B, not '" + text + "'."};
+  }
+  first = static_cast<int>(a);
+  last = static_cast<int>(b);
+}
+
+// The format of the chart file: --format when given, else the extension of
+// -o; a usage error when there is neither or they disagree.
+ChartFileFormat chosen_format(const GanttOptions& o) {
+  const std::optional<ChartFileFormat> named = chart_format_of(o.out);
+  if (o.format.empty()) {
+    if (!named) {
+      throw UsageError{
+          "-o must name a .png, .svg or .pdf file, or --format png|svg|pdf must say the format "
+          "(as for -o -, standard output)"};
+    }
+    return *named;
+  }
+  const ChartFileFormat format = *chart_format_of("." + o.format);
+  if (named && *named != format) {
+    throw UsageError{"--format " + o.format + " does not match -o '" + o.out + "'"};
+  }
+  return format;
 }
 
 // Qt's own notes about the environment (no runtime folder, no session) mean
@@ -80,18 +105,21 @@ std::unique_ptr<QGuiApplication> offscreen_application() {
 int run_gantt(const GanttOptions& o) {
   const bool released_only = o.second.empty();
   const std::string schedule_path = released_only ? o.first : o.second;
-  if (released_only && !has_extension(o.first, ".rsf")) {
+  if (released_only && !has_extension(o.first, ".rsf") && o.first != kStandardStream) {
     throw UsageError{"gantt needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
   }
-  const std::optional<ChartFileFormat> format = chart_format_of(o.out);
-  if (!format) throw UsageError{"-o must name a .png, .svg or .pdf file"};
+  const ChartFileFormat format = chosen_format(o);
   check_outputs({{"PROBLEM", o.first}, {"SCHEDULE", o.second}}, {{"--out", o.out}});
 
   TerminalUi ui(std::cerr, false);
   Problem problem;
-  if (const int status = load_problem(o.first, problem, ui); status != 0) return status;
+  std::string text;  // a released file is read once for its shop and its schedule
+  if (const int status = load_problem(o.first, problem, ui, &text); status != 0) return status;
   SCH schedule;
-  if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
+  if (const int status = released_only
+                             ? import_schedule_text(schedule_path, text, problem, schedule)
+                             : import_schedule(schedule_path, problem, schedule);
+      status != 0) {
     return status;
   }
   const OBJ_VALUE values = time_schedule(schedule, problem);
@@ -137,13 +165,16 @@ int run_gantt(const GanttOptions& o) {
     title = QString::fromLatin1(gantt_title(kind));
     paint = [picture](QPainter& p, const QRectF& area) { paint_gantt(p, area, picture); };
   }
-  if (const FileResult written =
-          write_chart_file(o.out, *format, QSize(o.width, o.height), title, paint);
-      !written) {
-    std::cerr << "vema: " << cannot_write_message(o.out, written.reason) << std::endl;
+  const QByteArray bytes = render_chart(format, QSize(o.width, o.height), title, paint);
+  const FileResult written =
+      bytes.isEmpty() ? FileResult::failed("the chart could not be drawn")
+                      : write_output(o.out, std::string_view(bytes.constData(),
+                                                             static_cast<size_t>(bytes.size())));
+  if (!written) {
+    std::cerr << "vema: " << cannot_write_output_message(o.out, written) << std::endl;
     return 3;
   }
-  std::cerr << title.toStdString() << " written to " << o.out << std::endl;
+  std::cerr << title.toStdString() << " written to " << output_name(o.out) << std::endl;
   return 0;
 }
 
@@ -162,14 +193,21 @@ void add_gantt_command(CLI::App& app) {
   g->add_option("--chart", o->chart, "job, machine, order or utilisation")
       ->check(CLI::IsMember({"job", "machine", "order", "utilisation"}))
       ->capture_default_str();
-  g->add_option("-o,--out", o->out, "Chart file to write: .png, .svg or .pdf")->required();
+  add_output_option(*g, "-o,--out", o->out,
+                    "Chart file to write: .png, .svg or .pdf; - for standard output (with "
+                    "--format)")
+      ->required();
+  g->add_option("--format", o->format,
+                "png, svg or pdf: the chart's format when -o has no such extension (as -o -)")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}));
   add_number_option(*g, "--width", o->width, "Width in pixels [200 - 8000]", {kMinSide, kMaxSide})
       ->capture_default_str();
   add_number_option(*g, "--height", o->height, "Height in pixels [200 - 8000]",
                     {kMinSide, kMaxSide})
       ->capture_default_str();
   g->add_option("--rows", o->rows,
-                "Draw only these jobs, machines or orders: A-B or A (default: all)");
+                "Draw only these jobs, machines or orders: A-B, A- (A to the last) or A "
+                "(default: all)");
   g->add_flag("--details", o->details, "Order chart: show each order's jobs");
   g->add_flag("--no-marks", o->no_marks, "Leave out the bars' labels");
   g->callback([o] { throw CommandDone{run_gantt(*o)}; });

@@ -27,18 +27,6 @@ struct GenerateOptions {
 // ending in .txt selects the text file entry, any other the input file entry.
 int filter_entry(const std::string& path) { return has_extension(path, ".txt") ? 2 : 1; }
 
-// Answers the save dialog with the file named by -o.
-class NamedFileUi : public TerminalUi {
- public:
-  explicit NamedFileUi(std::string path) : TerminalUi(std::cerr), path_(std::move(path)) {}
-  std::optional<SaveFileChoice> save_file_choice(const FileDialogRequest& /*request*/) override {
-    return SaveFileChoice{path_, filter_entry(path_)};
-  }
-
- private:
-  std::string path_;
-};
-
 std::string field_name(const char* label) {
   std::string name;
   for (const char* c = label; *c != '\0'; ++c) {
@@ -80,27 +68,34 @@ int run_generate(const GenerateOptions& o) {
     return kExitUsage;
   }
   // The name the file will have, checked before anything is drawn.
-  check_outputs({},
-                {{"--out", o.one_stage ? o.out : basic_output_name(o.out, filter_entry(o.out))}});
+  const std::string path = o.one_stage || o.out == kStandardStream
+                               ? o.out
+                               : basic_output_name(o.out, filter_entry(o.out));
+  check_outputs({}, {{"--out", path}});
+  // With -o - standard output carries the problem alone.
+  std::ostream& summary = summary_stream({{"--out", path}}, false);
 
   SystemClock clock;
   Random rng(clock);
   rng.set_fixed_seed(o.seed);
-  NamedFileUi ui(o.out);
+  TerminalUi ui(std::cerr);
+  std::string text;
   GenerationReport report;
-  const int result = o.one_stage ? generate_one_stage(parameters, rng, ui, ".", &report)
-                                 : generate_basic(parameters, rng, ui, ".", &report);
-  if (result == kGenerateRefused) return kExitUsage;  // the generator has said why
-  if (result != kGenerateDone) {
-    std::cerr << "vema: " << cannot_write_message(report.path, report.error) << std::endl;
+  const GenerationMethod method =
+      o.one_stage ? GenerationMethod::kOneStage : GenerationMethod::kBasic;
+  if (generate_input_text(parameters, method, rng, ui, text, &report) != kGenerateDone) {
+    return kExitUsage;  // the generator has said why
+  }
+  if (const FileResult written = write_output(path, text); !written) {
+    std::cerr << "vema: " << cannot_write_output_message(path, written) << std::endl;
     return 3;
   }
-  std::cout << "Generated problem (" << (o.one_stage ? "Spec: one machine" : "Basic Method")
-            << ") written to " << report.path << '\n'
-            << "Machines: " << report.machines << '\n'
-            << "Orders: " << report.orders << '\n'
-            << "Setup types: " << report.setup_types << '\n'
-            << "Jobs: " << report.jobs << '\n';
+  summary << "Generated problem (" << (o.one_stage ? "Spec: one machine" : "Basic Method")
+          << ") written to " << output_name(path) << '\n'
+          << "Machines: " << report.machines << '\n'
+          << "Orders: " << report.orders << '\n'
+          << "Setup types: " << report.setup_types << '\n'
+          << "Jobs: " << report.jobs << '\n';
   return 0;
 }
 
@@ -109,9 +104,9 @@ int run_generate(const GenerateOptions& o) {
 void add_generate_command(CLI::App& app) {
   auto o = std::make_shared<GenerateOptions>();
   CLI::App* s = app.add_subcommand("generate", "Write a random scheduling problem");
-  s->add_option("-o,--out", o->out,
-                "Input file to write; the basic method replaces its extension by .sif, or by "
-                ".txt when it ends in .txt")
+  add_output_option(*s, "-o,--out", o->out,
+                    "Input file to write, - for standard output; the basic method replaces its "
+                    "extension by .sif, or by .txt when it ends in .txt")
       ->required();
   s->add_flag("--one-stage", o->one_stage,
               "Spec: one machine (technology step 1 only; the name is used unchanged)");

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "common/text_file.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ int run(int argc, char** argv) {
   // A file size limit makes a write fail with a reason instead of ending the
   // process midway.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ended by Ctrl-C or kill midway through a write, the program takes its
+  // temporary file along. (A search catches these signals itself, to stop
+  // at its next step and still write its results.)
+  vema::remove_temporary_files_on_signals();
   CLI::App app{
       "VEMA Scheduler command line: check, load, schedule and evaluate flexible flow "
       "shop problems",

@@ -77,6 +77,7 @@ int run_perftest(const PerfTestOptions& o) {
     j["iterations"] = o.iterations;
     j["completed"] = n;
     j["stopped"] = r.stopped;
+    j["end"] = ui.end_reason();
     j["best"] = r.best;
     nlohmann::json list = nlohmann::json::array();
     for (const PerfTestIteration& it : r.iterations) {
@@ -87,7 +88,7 @@ int run_perftest(const PerfTestOptions& o) {
                       {"best_step", it.best_step}});
     }
     j["results"] = list;
-    std::cout << j.dump(2) << '\n';
+    print_json(j);
   } else {
     double late_rand = 0, late_heur = 0, late_search = 0;
     for (const PerfTestIteration& it : r.iterations) {

@@ -22,8 +22,8 @@ std::string steps_text(int group) {
 
 int run_check(const std::string& path) {
   std::string text;
-  if (const FileResult read = read_text_file(path, text); !read) {
-    std::cerr << "vema: " << cannot_open_message(path, read.reason) << std::endl;
+  if (const FileResult read = read_input(path, text); !read) {
+    std::cerr << "vema: " << cannot_read_message(path, read) << std::endl;
     return 3;
   }
   InputCheckLists lists;
@@ -120,7 +120,7 @@ int run_info(const std::string& path, bool json) {
   Problem problem;
   if (const int status = load_problem(path, problem, ui); status != 0) return status;
   if (json) {
-    std::cout << summary_json(problem).dump(2) << '\n';
+    print_json(summary_json(problem));
   } else {
     print_summary(std::cout, problem);
   }
@@ -133,13 +133,15 @@ void add_problem_commands(CLI::App& app) {
   auto path = std::make_shared<std::string>();
   CLI::App* check = app.add_subcommand(
       "check", "Check a scheduling input file and print its error and warning lists");
-  check->add_option("FILE", *path, "Scheduling input file (.sif or .txt)")->required();
+  check->add_option("FILE", *path, "Scheduling input file (.sif or .txt), - for standard input")
+      ->required();
   check->callback([path] { throw CommandDone{run_check(*path)}; });
 
   auto info_path = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
   CLI::App* info = app.add_subcommand("info", "Load a scheduling input file and summarise it");
-  info->add_option("FILE", *info_path, "Scheduling input file (.sif or .txt)")->required();
+  info->add_option("FILE", *info_path, "Scheduling input file (.sif or .txt), - for standard input")
+      ->required();
   info->add_flag("--json", *json, "Print the summary as JSON");
   info->callback([info_path, json] { throw CommandDone{run_info(*info_path, *json)}; });
 }

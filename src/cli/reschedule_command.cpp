@@ -99,12 +99,12 @@ struct Change {
   }
 };
 
-// Applies one change; a refusal ends the command with a usage error naming
-// the option beside the window's message.
+// Applies one change of a machine; a refusal ends the command with a usage
+// error naming the option beside the window's message.
 void apply_change(char kind, const std::string& text, Problem& problem) {
   ChangeUi ui;
   bool applied = false;
-  const char* option = "--order-end";
+  const char* option = "";
   switch (kind) {
     case 's': {
       const Change c{option = "--speed", text, "MACHINE=SPEED"};
@@ -130,24 +130,58 @@ void apply_change(char kind, const std::string& text, Problem& problem) {
     case 'd': {
       const Change c{option = "--calendar-delete", text, "MACHINE=K"};
       const auto [m, value] = c.split(problem.N_Machine, "machine");
-      applied =
-          delete_calendar_interval(problem.Machines[m], c.number(value), ui) == EditResult::kDone;
+      const int k = c.number(value);
+      const int intervals = problem.Machines[m].N_Cal;
+      if (k < 1 || k > intervals) {
+        throw UsageError{"--calendar-delete " + text + ": machine " + std::to_string(m) + " has " +
+                         std::to_string(intervals) + " availability interval" +
+                         (intervals == 1 ? "" : "s") + " (1-" + std::to_string(intervals) +
+                         "), no interval " + value};
+      }
+      applied = delete_calendar_interval(problem.Machines[m], k, ui) == EditResult::kDone;
       break;
     }
-    case 'b': {
-      const Change c{option = "--order-start", text, "ORDER=TIME"};
-      const auto [o, value] = c.split(problem.N_Order, "order");
-      applied = set_order_start(problem.Orders[o], c.number(value), ui) == EditResult::kDone;
+    default:
       break;
-    }
-    default: {
-      const Change c{option, text, "ORDER=TIME"};
-      const auto [o, value] = c.split(problem.N_Order, "order");
-      applied = set_order_end(problem.Orders[o], c.number(value), ui) == EditResult::kDone;
-      break;
-    }
   }
   if (!applied) throw UsageError{option_message(option, text, ui.last)};
+}
+
+// The new times of an order: the last --order-start and --order-end given
+// for it, with their texts.
+struct OrderTimes {
+  std::optional<int> start, end;
+  std::string start_text, end_text;
+};
+
+// Sets an order's new start and end together, so that the pair is judged
+// as a whole and not by the order of the options (a start beyond the old
+// end is fine when the new end lies beyond it): the start first, else the
+// end first. When neither works, the first way's refusal ends the command
+// with a usage error naming the option beside the window's message.
+void apply_order_times(ORDER& order, const OrderTimes& times) {
+  const ORDER before = order;
+  std::string refusal;
+  for (const bool start_first : {true, false}) {
+    order = before;
+    ChangeUi ui;
+    const auto set = [&](bool start) {
+      const std::optional<int>& time = start ? times.start : times.end;
+      if (!time) return true;
+      if ((start ? set_order_start(order, time, ui) : set_order_end(order, time, ui)) ==
+          EditResult::kDone) {
+        return true;
+      }
+      if (refusal.empty()) {
+        refusal = start ? option_message("--order-start", times.start_text, ui.last)
+                        : option_message("--order-end", times.end_text, ui.last);
+      }
+      return false;
+    };
+    if (set(start_first) && set(!start_first)) return;
+  }
+  order = before;
+  throw UsageError{refusal};
 }
 
 // The frozen tasks of every machine in the schedule: job, start and end.
@@ -206,24 +240,29 @@ int run_reschedule_command(const RescheduleOptions& o) {
 
   const std::vector<NamedFile> inputs = {{"PLAN", o.plan}};
   if (o.initial_state) {
+    refuse_given(*o.command,
+                 {"--log", "--time-limit", "--steps", "--loops", "--tabu", "--seed",
+                  "--operator-priorities"},
+                 "--initial-state runs no search, so it would do nothing");
     check_outputs(inputs, {{"--out", o.out}});
   } else if (const int status = check_run_log(state, inputs, {{"--out", o.out}}); status != 0) {
     return status;
   }
+  std::ostream& summary = summary_stream({{"--out", o.out}}, o.json);
 
   TerminalUi ui(std::cerr, true);
   Problem problem;
   Rescheduler rescheduler;
   std::string text;
-  if (const FileResult read = read_text_file(o.plan, text); !read) {
-    std::cerr << "vema: " << cannot_open_message(o.plan, read.reason) << std::endl;
+  if (const FileResult read = read_input(o.plan, text); !read) {
+    std::cerr << "vema: " << cannot_read_message(o.plan, read) << std::endl;
     return 3;
   }
   std::string error;
   if (rescheduler.load_text(problem, state, ui, o.plan, std::move(text), &error) != 1) {
     if (problem.loaded() && !error.empty()) {
       std::cerr << "vema: the schedule part of '" << o.plan << "' cannot be read: " << error;
-      if (!has_extension(o.plan, ".rsf")) {
+      if (!has_extension(o.plan, ".rsf") && o.plan != kStandardStream) {
         std::cerr << " (PLAN must be a released schedule file (.rsf), written by 'vema release' "
                      "or \"Release Schedule\")";
       }
@@ -232,8 +271,10 @@ int run_reschedule_command(const RescheduleOptions& o) {
     return 2;
   }
 
-  // The environment changes, in the order given on the command line.
+  // The machine changes in the order given on the command line, then each
+  // order's new start and end together.
   std::map<const CLI::Option*, size_t> used;
+  std::map<int, OrderTimes> order_times;
   bool changed = false;
   for (const CLI::Option* option : o.command->parse_order()) {
     const auto kind = o.change_kind.find(option);
@@ -241,9 +282,19 @@ int run_reschedule_command(const RescheduleOptions& o) {
     const std::vector<std::string>& texts = option->results();
     const size_t i = used[option]++;
     if (i >= texts.size()) continue;
-    apply_change(kind->second, texts[i], problem);
     changed = true;
+    if (kind->second != 'b' && kind->second != 'e') {
+      apply_change(kind->second, texts[i], problem);
+      continue;
+    }
+    const bool start = kind->second == 'b';
+    const Change c{start ? "--order-start" : "--order-end", texts[i], "ORDER=TIME"};
+    const auto [order_number, value] = c.split(problem.N_Order, "order");
+    OrderTimes& times = order_times[order_number];
+    (start ? times.start : times.end) = c.number(value);
+    (start ? times.start_text : times.end_text) = texts[i];
   }
+  for (const auto& [number, times] : order_times) apply_order_times(problem.Orders[number], times);
   if (changed) rescheduler.environment_modified(problem, state);
 
   const char* type = order == FreezeOrder::kFreezeThenModify
@@ -285,31 +336,32 @@ int run_reschedule_command(const RescheduleOptions& o) {
     j["state"] = o.initial_state ? "initial" : "rescheduled";
     if (!o.initial_state) {
       j["best_step"] = state.status.best_step;
+      j["end"] = ui.end_reason();
       if (!log.empty()) j["log"] = log;
       j["freeze_interval_ok"] = frozen_part_kept;
     }
     if (!written.out.empty()) j["schedule"] = written.out;
-    j["values"] = values_json(values);
+    put_values(j, values);
     j["deviations"] = nlohmann::json::array();
     for (int k = 1; k <= kDeviations; ++k) j["deviations"].push_back(deviations.deviation[k]);
     j["frozen"] = frozen_json(state.current_schedule, problem);
-    std::cout << j.dump(2) << '\n';
+    print_json(j);
     return status;
   }
   if (o.initial_state) {
-    std::cout << "Initial state (freeze time " << o.freeze << ", " << type << "):\n";
+    summary << "Initial state (freeze time " << o.freeze << ", " << type << "):\n";
   } else {
-    std::cout << "Rescheduled schedule (freeze time " << o.freeze << ", " << type << " best step "
-              << state.status.best_step << "):\n";
+    summary << "Rescheduled schedule (freeze time " << o.freeze << ", " << type << " best step "
+            << state.status.best_step << "):\n";
   }
-  write_values_listing(std::cout, values);
-  write_deviation_listing(std::cout, deviations);
-  print_frozen(std::cout, state.current_schedule, problem);
+  write_values_listing(summary, values, true);
+  write_deviation_listing(summary, deviations);
+  print_frozen(summary, state.current_schedule, problem);
   if (!o.initial_state) {
-    std::cout << (frozen_part_kept ? "Freeze interval OK!" : "Freeze interval Modified!") << '\n';
-    if (!log.empty()) std::cout << "Run log: " << log << '\n';
+    summary << (frozen_part_kept ? "Freeze interval OK!" : "Freeze interval Modified!") << '\n';
+    if (!log.empty()) summary << "Run log: " << log << '\n';
   }
-  if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
+  if (!written.out.empty()) summary << "Schedule: " << output_name(written.out) << '\n';
   return status;
 }
 
@@ -351,7 +403,8 @@ void add_reschedule_command(CLI::App& app) {
   add_search_options(*s, o->search, SearchOptionHelp{});
   add_seed_option(*s, o->search.seed);
   add_log_option(*s, o->search.log);
-  s->add_option("--out", o->out, "Write the new schedule to this schedule file (.sch)");
+  add_output_option(*s, "--out", o->out,
+                    "Write the new schedule to this schedule file (.sch), - for standard output");
   s->add_option("--release", o->release,
                 "Not available here: a released file holds no times, so the frozen tasks would "
                 "move when it is loaded again (use --out)");

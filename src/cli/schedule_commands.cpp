@@ -30,9 +30,10 @@ int run_evaluate(const EvaluateOptions& o) {
   const bool released_only = o.second.empty();
   const std::string problem_path = o.first;
   const std::string schedule_path = released_only ? o.first : o.second;
-  if (released_only && !has_extension(o.first, ".rsf")) {
+  if (released_only && !has_extension(o.first, ".rsf") && o.first != kStandardStream) {
     throw UsageError{"evaluate needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
   }
+  check_outputs({{"PROBLEM", o.first}, {"SCHEDULE", o.second}}, {});
   TerminalUi ui(std::cerr, false);
   Problem problem;
   std::string text;  // a released file is read once for its shop and its schedule
@@ -55,7 +56,7 @@ int run_evaluate(const EvaluateOptions& o) {
     j["machines"] = problem.N_Machine;
     j["orders"] = problem.N_Order;
     j["jobs"] = problem.N_Job;
-    j["values"] = values_json(v);
+    put_values(j, v);
     if (o.tasks) {
       j["tasks"] = nlohmann::json::array();
       for (int job = 1; job <= schedule.n_jobs; ++job) {
@@ -72,12 +73,14 @@ int run_evaluate(const EvaluateOptions& o) {
         }
       }
     }
-    std::cout << j.dump(2) << '\n';
+    print_json(j);
     return 0;
   }
-  std::cout << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
-            << " Jobs:" << problem.N_Job << '\n';
-  write_values_listing(std::cout, v);
+  // With --tasks standard output carries the CSV table alone.
+  std::ostream& listing = o.tasks ? std::cerr : std::cout;
+  listing << "Machine: " << problem.N_Machine << " Orders: " << problem.N_Order
+          << " Jobs:" << problem.N_Job << '\n';
+  write_values_listing(listing, v, true);
   if (o.tasks)
     std::cout << task_table_csv(schedule, problem.Orders, problem.Jobs, problem.Machines);
   return 0;
@@ -99,11 +102,11 @@ int run_random(const std::string& problem_path, const std::string& out,
   SCH schedule;
   schedule.build_from_assignment(problem.N_Order, problem.N_Job, problem.N_Machine, problem.J_A,
                                  problem.M_wload);
-  if (std::string error; write_schedule_file(out, schedule, &error) != kFileDone) {
-    std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
+  if (const FileResult r = write_output(out, schedule_file_text(schedule)); !r) {
+    std::cerr << "vema: " << cannot_write_output_message(out, r) << std::endl;
     return 3;
   }
-  std::cerr << "Random schedule written to " << out << std::endl;
+  std::cerr << "Random schedule written to " << output_name(out) << std::endl;
   return 0;
 }
 
@@ -117,12 +120,11 @@ int run_release(const std::string& problem_path, const std::string& schedule_pat
   if (const int status = import_schedule(schedule_path, problem, schedule); status != 0) {
     return status;
   }
-  if (std::string error;
-      write_released_schedule_file(out, schedule, problem, &error) != kFileDone) {
-    std::cerr << "vema: " << cannot_write_message(out, error) << std::endl;
+  if (const FileResult r = write_output(out, released_schedule_text(schedule, problem)); !r) {
+    std::cerr << "vema: " << cannot_write_output_message(out, r) << std::endl;
     return 3;
   }
-  std::cerr << "Released schedule written to " << out << std::endl;
+  std::cerr << "Released schedule written to " << output_name(out) << std::endl;
   return 0;
 }
 
@@ -136,11 +138,11 @@ void add_schedule_commands(CLI::App& app) {
                 "Scheduling input file, or a released schedule file (.rsf) alone")
       ->required();
   e->add_option("SCHEDULE", eval->second, "Schedule file (.sch) or released schedule file (.rsf)");
-  e->add_flag(
-      "--tasks", eval->tasks,
-      "Also list every task (CSV: job, order, machine, step, setup, start, setup end, end, due, "
-      "late, and what fixed its start: waited_for, waited_for_job, waited_for_machine; in job "
-      "and step order)");
+  e->add_flag("--tasks", eval->tasks,
+              "Print every task as CSV (job, order, machine, step, setup, start, setup end, end, "
+              "due, late, and what fixed its start: waited_for, waited_for_job, "
+              "waited_for_machine; in job and step order) alone on standard output, the values on "
+              "standard error; with --json the tasks go into the JSON");
   e->add_flag("--json", eval->json, "Print everything as JSON");
   e->callback([eval] { throw CommandDone{run_evaluate(*eval)}; });
 
@@ -152,7 +154,9 @@ void add_schedule_commands(CLI::App& app) {
   auto rnd = std::make_shared<RandomOptions>();
   CLI::App* r = app.add_subcommand("random", "Write a random feasible schedule for a problem");
   r->add_option("PROBLEM", rnd->problem, "Scheduling input file")->required();
-  r->add_option("-o,--out", rnd->out, "Schedule file to write (.sch)")->required();
+  add_output_option(*r, "-o,--out", rnd->out,
+                    "Schedule file to write (.sch), - for standard output")
+      ->required();
   add_seed_option(*r, rnd->seed);
   r->callback([rnd] { throw CommandDone{run_random(rnd->problem, rnd->out, rnd->seed)}; });
 
@@ -166,7 +170,9 @@ void add_schedule_commands(CLI::App& app) {
       "release", "Write a released schedule file: the shop data followed by the schedule");
   l->add_option("PROBLEM", rel->problem, "Scheduling input file")->required();
   l->add_option("SCHEDULE", rel->schedule, "Schedule file (.sch)")->required();
-  l->add_option("-o,--out", rel->out, "Released schedule file to write (.rsf)")->required();
+  add_output_option(*l, "-o,--out", rel->out,
+                    "Released schedule file to write (.rsf), - for standard output")
+      ->required();
   l->callback([rel] { throw CommandDone{run_release(rel->problem, rel->schedule, rel->out)}; });
 }
 

@@ -28,6 +28,7 @@ struct SolveOptions {
   std::string release;
   bool json = false;
   GreedyParameters greedy;
+  CLI::App* command = nullptr;
 };
 
 std::string shortest_text(double value) {
@@ -56,6 +57,10 @@ int run_solve(const SolveOptions& o) {
   if (o.method != "tabu" && o.method != "autostop" && o.method != "batch" && o.method != "ig") {
     throw UsageError{"--method must be tabu, autostop, batch or ig"};
   }
+  if (o.method != "ig") {
+    refuse_given(*o.command, {"--destroy", "--temperature"},
+                 "only --method ig uses it; the tabu search methods would ignore it");
+  }
 
   ProcessState state;
   apply_search_options(state, o.search, o.method != "tabu" && o.method != "ig");
@@ -68,10 +73,15 @@ int run_solve(const SolveOptions& o) {
       status != 0) {
     return status;
   }
+  std::ostream& summary = summary_stream({{"--out", o.out}, {"--release", o.release}}, o.json);
 
   TerminalUi ui(std::cerr, true);
   Problem problem;
   if (const int status = load_problem(o.problem, problem, ui); status != 0) return status;
+  if (o.method == "ig" && o.greedy.destroyed_orders > problem.N_Order) {
+    std::cerr << "vema: --destroy " << o.greedy.destroyed_orders << ": the problem has "
+              << problem.N_Order << " orders; every iteration takes all of them out" << std::endl;
+  }
   if (o.start != "random") {
     if (const int status = import_schedule(o.start, problem, state.current_schedule); status != 0) {
       return status;
@@ -111,18 +121,20 @@ int run_solve(const SolveOptions& o) {
     j["method"] = o.method;
     j["problem"] = o.problem;
     j["best_step"] = state.status.best_step;
+    j["end"] = ui.end_reason();
     if (!log.empty()) j["log"] = log;
     if (!written.out.empty()) j["schedule"] = written.out;
     if (!written.release.empty()) j["released"] = written.release;
-    j["values"] = values_json(values);
-    std::cout << j.dump(2) << '\n';
+    put_values(j, values);
+    print_json(j);
   } else {
-    std::cout << "Best schedule (" << o.method << ", best step " << state.status.best_step
-              << "):\n";
-    write_values_listing(std::cout, values);
-    if (!log.empty()) std::cout << "Run log: " << log << '\n';
-    if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
-    if (!written.release.empty()) std::cout << "Released schedule: " << written.release << '\n';
+    summary << "Best schedule (" << o.method << ", best step " << state.status.best_step << "):\n";
+    write_values_listing(summary, values, true);
+    if (!log.empty()) summary << "Run log: " << log << '\n';
+    if (!written.out.empty()) summary << "Schedule: " << output_name(written.out) << '\n';
+    if (!written.release.empty()) {
+      summary << "Released schedule: " << output_name(written.release) << '\n';
+    }
   }
   return with_log_status(state, written.status);
 }
@@ -133,6 +145,7 @@ void add_solve_command(CLI::App& app) {
   auto o = std::make_shared<SolveOptions>();
   CLI::App* s = app.add_subcommand(
       "solve", "Improve a schedule for a problem by tabu search or iterated greedy");
+  o->command = s;
   s->add_option("PROBLEM", o->problem, "Scheduling input file (.sif or .txt)")->required();
   s->add_option("--method", o->method,
                 "tabu, autostop, batch, or ig (iterated greedy with insertion search; --steps "
@@ -159,9 +172,11 @@ void add_solve_command(CLI::App& app) {
       ->capture_default_str();
   add_seed_option(*s, o->search.seed);
   add_log_option(*s, o->search.log);
-  s->add_option("--out", o->out, "Write the best schedule to this schedule file (.sch)");
-  s->add_option("--release", o->release,
-                "Write the best schedule as a released schedule file (.rsf)");
+  add_output_option(*s, "--out", o->out,
+                    "Write the best schedule to this schedule file (.sch), - for standard output");
+  add_output_option(*s, "--release", o->release,
+                    "Write the best schedule as a released schedule file (.rsf), - for standard "
+                    "output");
   add_time_limit_option(*s, o->search.time_limit);
   s->add_flag("--json", o->json, "Print the summary as JSON");
   s->callback([o] { throw CommandDone{run_solve(*o)}; });

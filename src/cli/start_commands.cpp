@@ -33,6 +33,7 @@ struct StartOptions {
 
 int run_start(const StartOptions& o) {
   check_outputs({{"PROBLEM", o.problem}}, {{"--out", o.out}});
+  std::ostream& summary = summary_stream({{"--out", o.out}}, o.json);
   TerminalUi ui(std::cerr, false);
   Problem problem;
   if (const int status = load_problem(o.problem, problem, ui); status != 0) return status;
@@ -45,8 +46,8 @@ int run_start(const StartOptions& o) {
   // Methods 5 and 6 continue the generator; give them the run's seed.
   rng.seed_from_clock();
   generate_starting_schedule(o.method, problem, state, rng);
-  if (std::string error; write_schedule_file(o.out, state.current_schedule, &error) != kFileDone) {
-    std::cerr << "vema: " << cannot_write_message(o.out, error) << std::endl;
+  if (const FileResult r = write_output(o.out, schedule_file_text(state.current_schedule)); !r) {
+    std::cerr << "vema: " << cannot_write_output_message(o.out, r) << std::endl;
     return 3;
   }
   const OBJ_VALUE values = current_values_of(state);
@@ -56,13 +57,13 @@ int run_start(const StartOptions& o) {
     j["method"] = o.method;
     j["method_name"] = kStartingMethodNames[o.method];
     j["schedule"] = o.out;
-    j["values"] = values_json(values);
-    std::cout << j.dump(2) << '\n';
+    put_values(j, values);
+    print_json(j);
   } else {
-    std::cout << "Starting schedule (" << o.method << ". " << kStartingMethodNames[o.method]
-              << "):\n";
-    write_values_listing(std::cout, values);
-    std::cout << "Schedule: " << o.out << '\n';
+    summary << "Starting schedule (" << o.method << ". " << kStartingMethodNames[o.method]
+            << "):\n";
+    write_values_listing(summary, values, true);
+    summary << "Schedule: " << output_name(o.out) << '\n';
   }
   return 0;
 }
@@ -89,6 +90,7 @@ int run_enumerate(const EnumerateOptions& o) {
       status != 0) {
     return status;
   }
+  std::ostream& summary = summary_stream({{"--out", o.out}}, o.json);
 
   // Questions are answered Yes: a given start is reloaded, and Ctrl-C stops.
   TerminalUi ui(std::cerr, true);
@@ -108,8 +110,8 @@ int run_enumerate(const EnumerateOptions& o) {
   catch_interrupts();
   ui.watch_run(&state, 0, isatty(STDERR_FILENO) != 0 && !o.json);
 
-  EnumerationSummary summary;
-  if (run_enumeration(problem, state, ui, rng, &summary) != 1) {
+  EnumerationSummary result;
+  if (run_enumeration(problem, state, ui, rng, &result) != 1) {
     std::cerr << "vema: " << state.status.log_error << std::endl;
     return 3;
   }
@@ -120,24 +122,25 @@ int run_enumerate(const EnumerateOptions& o) {
   if (o.json) {
     nlohmann::json j;
     j["problem"] = o.problem;
-    j["assignments"] = summary.assignments;
-    j["total_assignments"] = summary.total_assignments;
-    j["evaluated"] = summary.evaluated;
-    j["best_solution"] = summary.best_solution;
-    j["optimal_count"] = summary.optimal_count;
-    j["stopped"] = summary.stopped;
+    j["assignments"] = result.assignments;
+    j["total_assignments"] = result.total_assignments;
+    j["evaluated"] = result.evaluated;
+    j["best_solution"] = result.best_solution;
+    j["optimal_count"] = result.optimal_count;
+    j["stopped"] = result.stopped;
+    j["end"] = ui.end_reason();
     if (!log.empty()) j["log"] = log;
     if (!written.out.empty()) j["schedule"] = written.out;
-    j["values"] = values_json(values);
-    std::cout << j.dump(2) << '\n';
+    put_values(j, values);
+    print_json(j);
   } else {
-    std::cout << "Best schedule (enumeration" << (summary.stopped ? ", stopped" : "") << "):\n";
-    write_values_listing(std::cout, values);
-    std::cout << "Number of evaluated schedule: " << summary.evaluated << '\n'
-              << "best solution: " << summary.best_solution << '\n'
-              << "number of optimal solution: " << summary.optimal_count << '\n';
-    if (!log.empty()) std::cout << "Run log: " << log << '\n';
-    if (!written.out.empty()) std::cout << "Schedule: " << written.out << '\n';
+    summary << "Best schedule (enumeration" << (result.stopped ? ", stopped" : "") << "):\n";
+    write_values_listing(summary, values, true);
+    summary << "Number of evaluated schedule: " << result.evaluated << '\n'
+            << "best solution: " << result.best_solution << '\n'
+            << "number of optimal solution: " << result.optimal_count << '\n';
+    if (!log.empty()) summary << "Run log: " << log << '\n';
+    if (!written.out.empty()) summary << "Schedule: " << output_name(written.out) << '\n';
   }
   return with_log_status(state, written.status);
 }
@@ -155,7 +158,8 @@ void add_start_commands(CLI::App& app) {
   s->add_option("PROBLEM", so->problem, "Scheduling input file (.sif or .txt)")->required();
   add_number_option(*s, "-m,--method", so->method, methods,
                     {1, static_cast<uint64_t>(kStartingMethods)});
-  s->add_option("-o,--out", so->out, "Schedule file to write (.sch)")->required();
+  add_output_option(*s, "-o,--out", so->out, "Schedule file to write (.sch), - for standard output")
+      ->required();
   add_seed_option(*s, so->seed);
   s->add_flag("--json", so->json, "Print the values as JSON");
   s->callback([so] { throw CommandDone{run_start(*so)}; });
@@ -168,7 +172,8 @@ void add_start_commands(CLI::App& app) {
   e->add_option("PROBLEM", eo->problem, "Scheduling input file (.sif or .txt)")->required();
   e->add_option("--start", eo->start,
                 "Start from this schedule file (.sch) instead of a random schedule");
-  e->add_option("--out", eo->out, "Write the best schedule to this schedule file (.sch)");
+  add_output_option(*e, "--out", eo->out,
+                    "Write the best schedule to this schedule file (.sch), - for standard output");
   add_seed_option(*e, eo->seed);
   add_log_option(*e, eo->log);
   e->add_option("--priorities", eo->priorities,

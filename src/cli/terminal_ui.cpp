@@ -38,11 +38,25 @@ void TerminalUi::close_line() {
 
 void TerminalUi::message(const std::string& text) {
   close_line();
+  // The run's stop message ("Process stopped!") right after a stop by the
+  // time limit: the terminal says why instead.
+  if (stop_cause_ == StopCause::kTimeLimit && !limit_reported_ && state_ != nullptr &&
+      state_->status.stopped) {
+    limit_reported_ = true;
+    err_ << "vema: time limit reached (" << time_limit_minutes_
+         << (time_limit_minutes_ == 1 ? " minute" : " minutes")
+         << "); the best schedule so far is kept" << std::endl;
+    return;
+  }
   err_ << text << std::endl;
 }
 
 bool TerminalUi::ask(const std::string& text) {
   close_line();
+  // A stop by the time limit needs no confirmation.
+  if (stop_cause_ == StopCause::kTimeLimit && state_ != nullptr && state_->stop_requested) {
+    return true;
+  }
   if (answer_) {
     err_ << "Question: " << text << (*answer_ ? " [yes]" : " [no]") << std::endl;
     return *answer_;
@@ -64,7 +78,10 @@ std::optional<std::string> TerminalUi::save_file(const FileDialogRequest& /*requ
 void TerminalUi::watch_run(ProcessState* state, int time_limit_minutes, bool live_progress) {
   state_ = state;
   live_ = live_progress;
-  started_ = std::chrono::steady_clock::now();
+  time_limit_minutes_ = time_limit_minutes;
+  stop_cause_ = StopCause::kNone;
+  limit_reported_ = false;
+  started_ = now_();
   if (time_limit_minutes > 0) {
     deadline_ = started_ + std::chrono::minutes(time_limit_minutes);
   } else {
@@ -72,12 +89,22 @@ void TerminalUi::watch_run(ProcessState* state, int time_limit_minutes, bool liv
   }
 }
 
+void TerminalUi::request_stop(StopCause cause) {
+  if (stop_cause_ == StopCause::kNone) stop_cause_ = cause;
+  state_->stop_requested = true;
+}
+
+std::string TerminalUi::end_reason() const {
+  if (state_ == nullptr || !state_->status.stopped) return "completed";
+  return stop_cause_ == StopCause::kTimeLimit ? "time limit" : "stopped";
+}
+
 void TerminalUi::process_events() {
   if (state_ == nullptr) return;
-  if (interrupted()) state_->stop_requested = true;
-  if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+  if (interrupted()) request_stop(StopCause::kInterrupt);
+  if (deadline_ && now_() >= *deadline_) {
     deadline_.reset();
-    state_->stop_requested = true;
+    request_stop(StopCause::kTimeLimit);
   }
   // Keeps the clock of the progress line moving during long steps (the
   // iteration line has no clock).
@@ -93,7 +120,7 @@ void TerminalUi::review_input_check(InputCheckSession& session) {
 }
 
 void TerminalUi::draw_progress(const RunStatus& st, bool force) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = now_();
   if (!force && now - last_draw_ < std::chrono::milliseconds(100)) return;
   last_draw_ = now;
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "common/user_interface.h"
 #include "problem/input_checker.h"
@@ -21,9 +24,13 @@ namespace vema::cli {
 
 class TerminalUi : public UserInterface {
  public:
-  // answer: the fixed answer to every question, or none to ask on the terminal.
-  explicit TerminalUi(std::ostream& err, std::optional<bool> answer = std::nullopt)
-      : err_(err), answer_(answer) {}
+  using Now = std::function<std::chrono::steady_clock::time_point()>;
+
+  // answer: the fixed answer to every question, or none to ask on the
+  // terminal. now: the clock of the time limit and the progress line.
+  explicit TerminalUi(std::ostream& err, std::optional<bool> answer = std::nullopt,
+                      Now now = std::chrono::steady_clock::now)
+      : err_(err), answer_(answer), now_(std::move(now)) {}
 
   void message(const std::string& text) override;
   bool ask(const std::string& text) override;
@@ -34,18 +41,31 @@ class TerminalUi : public UserInterface {
   void run_progress(RunEvent event, const RunStatus& status) override;
 
   // Lets Ctrl-C and the time limit reach a running search through state.
-  // A time limit of 0 minutes means none.
+  // A time limit of 0 minutes means none. A run stopped by its time limit
+  // asks nothing: the terminal says "time limit reached" in place of the
+  // stop question and the stop message.
   void watch_run(ProcessState* state, int time_limit_minutes, bool live_progress);
 
+  // How the watched run ended: "completed", "time limit" or "stopped" (an
+  // interrupt), as --json reports it.
+  std::string end_reason() const;
+
  private:
+  enum class StopCause { kNone, kInterrupt, kTimeLimit };
+  void request_stop(StopCause cause);
+
   void draw_progress(const RunStatus& status, bool force);
   // Ends an open progress line.
   void close_line();
 
   std::ostream& err_;
   std::optional<bool> answer_;
+  Now now_;
   ProcessState* state_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
+  int time_limit_minutes_ = 0;
+  StopCause stop_cause_ = StopCause::kNone;
+  bool limit_reported_ = false;
   std::chrono::steady_clock::time_point started_{};
   std::chrono::steady_clock::time_point last_draw_{};
   bool live_ = false;

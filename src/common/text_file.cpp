@@ -1,9 +1,13 @@
 #include "common/text_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -12,6 +16,38 @@
 namespace vema {
 
 namespace {
+
+// The names of the temporary files being written, for remove_temporary_files.
+// A signal handler can reach nothing but such fixed storage, so these slots
+// are the one piece of state the writer keeps for the whole process. A slot
+// is free (0), being filled (1) or holds a name (2).
+constexpr int kTemporarySlots = 16;
+constexpr size_t kTemporaryNameBytes = 4096;
+struct TemporarySlot {
+  std::atomic<int> state{0};
+  char name[kTemporaryNameBytes];
+};
+TemporarySlot g_temporary[kTemporarySlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Holds the name in a free slot; -1 when none is free or the name too long
+// (the file is then only removed by the writer itself).
+int hold_temporary(const std::string& name) {
+  if (name.size() >= kTemporaryNameBytes) return -1;
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    int free = 0;
+    if (g_temporary[i].state.compare_exchange_strong(free, 1)) {
+      std::memcpy(g_temporary[i].name, name.c_str(), name.size() + 1);
+      g_temporary[i].state.store(2);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void let_go_temporary(int slot) {
+  if (slot >= 0) g_temporary[slot].state.store(0);
+}
 
 std::string error_text(int error) { return std::strerror(error); }
 
@@ -114,14 +150,18 @@ int create_temporary(const std::string& folder, std::string& name, int& error) {
   return -1;
 }
 
-bool write_all(int fd, std::string_view text, int& error) {
+bool write_all(int fd, std::string_view text, const FileWriteCalls& calls, int& error) {
   const char* data = text.data();
   size_t left = text.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
+    const ssize_t n = calls.write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = errno;
+      return false;
+    }
+    if (n == 0) {  // a write that takes nothing would never end
+      error = EIO;
       return false;
     }
     data += n;
@@ -147,17 +187,32 @@ FileResult check_write_target(const std::string& path) {
 }
 
 FileResult write_text_file(const std::string& path, std::string_view text) {
+  return write_text_file(path, text, FileWriteCalls{});
+}
+
+FileResult write_text_file(const std::string& path, std::string_view text,
+                           const FileWriteCalls& calls) {
   Target target;
   if (FileResult r = resolve(path, target); !r) return r;
   if (FileResult r = check_target(target); !r) return r;
 
   std::string temporary;
   int error = 0;
+  // The signals that remove temporary files wait until the new file's name
+  // is held, so that none comes between its creation and its slot.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   const int fd = create_temporary(folder_of(target.path), temporary, error);
+  const int slot = fd >= 0 ? hold_temporary(temporary) : -1;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) return FileResult::failed(error_text(error));
-  const auto give_up = [&](int why) {
-    ::close(fd);
+  // Every failure removes the temporary file; the target stays as it was.
+  const auto give_up = [&](int why, bool open) {
+    if (open) calls.close(fd);
     ::unlink(temporary.c_str());
+    let_go_temporary(slot);
     return FileResult::failed(error_text(why));
   };
   if (target.exists) {
@@ -166,20 +221,13 @@ FileResult write_text_file(const std::string& path, std::string_view text) {
     if (target.info.st_uid != ::geteuid() || target.info.st_gid != ::getegid()) {
       [[maybe_unused]] const int ignored = ::fchown(fd, target.info.st_uid, target.info.st_gid);
     }
-    if (::fchmod(fd, target.info.st_mode & 07777) != 0) return give_up(errno);
+    if (calls.fchmod(fd, target.info.st_mode & 07777) != 0) return give_up(errno, true);
   }
-  if (!write_all(fd, text, error)) return give_up(error);
-  if (::fsync(fd) != 0) return give_up(errno);
-  if (::close(fd) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-    return FileResult::failed(error_text(error));
-  }
-  if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-    return FileResult::failed(error_text(error));
-  }
+  if (!write_all(fd, text, calls, error)) return give_up(error, true);
+  if (calls.fsync(fd) != 0) return give_up(errno, true);
+  if (calls.close(fd) != 0) return give_up(errno, false);
+  if (calls.rename(temporary.c_str(), target.path.c_str()) != 0) return give_up(errno, false);
+  let_go_temporary(slot);
   // The new name is durable once the folder is; a failure here leaves a
   // complete file in place, so it is not reported.
   const int folder = ::open(folder_of(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -190,6 +238,40 @@ FileResult write_text_file(const std::string& path, std::string_view text) {
   return FileResult::done();
 }
 
+void remove_temporary_files() noexcept {
+  for (TemporarySlot& slot : g_temporary) {
+    if (slot.state.load() == 2) ::unlink(slot.name);
+  }
+}
+
+namespace {
+
+extern "C" void remove_temporary_files_and_end(int signal_number) {
+  const int saved = errno;
+  remove_temporary_files();
+  // The default action, now that the signal is blocked in this handler:
+  // delivered as soon as the handler returns.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+  errno = saved;
+}
+
+}  // namespace
+
+void remove_temporary_files_on_signals() {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    ::sigaction(signal_number, nullptr, &current);
+    // A signal ignored when the program started (nohup, a background job)
+    // stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = remove_temporary_files_and_end;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
 FileResult read_text_file(const std::string& path, std::string& text) {
   text.clear();
   if (path.empty()) return FileResult::failed("no file name");
@@ -197,38 +279,43 @@ FileResult read_text_file(const std::string& path, std::string& text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return FileResult::failed(error_text(errno));
   struct stat info {};
+  FileResult result;
   if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return FileResult::failed(error_text(error));
+    result = FileResult::failed(error_text(errno));
+  } else if (!S_ISREG(info.st_mode)) {
+    result = FileResult::failed(S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file");
+  } else if (static_cast<std::uint64_t>(info.st_size) > kMaxReadBytes) {
+    result = FileResult::failed("larger than 1 GiB");
+  } else {
+    text.reserve(static_cast<size_t>(info.st_size));
+    result = read_text_descriptor(fd, text);
   }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return FileResult::failed(S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file");
-  }
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxReadBytes) {
-    ::close(fd);
-    return FileResult::failed("larger than 1 GiB");
-  }
+  ::close(fd);
+  return result;
+}
+
+FileResult read_text_descriptor(int fd, std::string& text) {
+  text.clear();
   std::string buffer;
-  buffer.reserve(static_cast<size_t>(info.st_size));
+  buffer.swap(text);  // keeps the room a caller reserved
   char chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return FileResult::failed(error_text(error));
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking pipe: wait for more
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, -1);
+        continue;
+      }
+      return FileResult::failed(error_text(errno));
     }
     if (buffer.size() + static_cast<size_t>(n) > kMaxReadBytes) {
-      ::close(fd);
       return FileResult::failed("larger than 1 GiB");
     }
     buffer.append(chunk, static_cast<size_t>(n));
   }
-  ::close(fd);
   text = std::move(buffer);
   return FileResult::done();
 }

@@ -4,7 +4,12 @@
 // reads is read once through read_text_file.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +40,35 @@ std::string cannot_open_message(const std::string& path, const std::string& reas
 // kept; a new file gets the usual permissions. Refused, with the target
 // untouched: an existing target that is not a regular file (folder, device,
 // pipe, socket), a read-only target, and a target in a missing folder.
+//
+// While the temporary file exists its name is held in a slot that
+// remove_temporary_files() reads, so that a program ended by a signal can
+// remove it on the way out.
 FileResult write_text_file(const std::string& path, std::string_view text);
+
+// The system calls write_text_file makes once the temporary file exists; a
+// test gives other ones to make them fail.
+struct FileWriteCalls {
+  ssize_t (*write)(int, const void*, size_t) = ::write;
+  int (*fchmod)(int, mode_t) = ::fchmod;
+  int (*fsync)(int) = ::fsync;
+  int (*close)(int) = ::close;
+  int (*rename)(const char*, const char*) = ::rename;
+};
+FileResult write_text_file(const std::string& path, std::string_view text,
+                           const FileWriteCalls& calls);
+
+// Removes the temporary files of every write_text_file under way. Safe to
+// call from a signal handler (it only reads fixed slots and calls unlink);
+// a program that ends on a signal calls it first, so that no temporary file
+// of a half-finished write stays behind. Names longer than the slots hold
+// (4 KiB) cannot be removed this way.
+void remove_temporary_files() noexcept;
+// Makes SIGINT, SIGTERM and SIGHUP, where they would end the program, remove
+// the temporary files first (remove_temporary_files) and then end it as the
+// signal would have. A program calls this once at its start; a handler it
+// installs later for these signals takes their place.
+void remove_temporary_files_on_signals();
 
 // The checks of write_text_file that can be made before any text exists:
 // the target (through its links) is absent or a writable regular file and its
@@ -49,6 +82,10 @@ inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{1} << 30;
 // are refused without reading (a pipe never blocks the call), and so is a
 // file larger than kMaxReadBytes.
 FileResult read_text_file(const std::string& path, std::string& text);
+
+// Reads everything from an open descriptor (standard input, say) into text,
+// refusing more than kMaxReadBytes. The descriptor stays open.
+FileResult read_text_descriptor(int fd, std::string& text);
 
 // True when both paths exist and name the same file (through links, hard
 // links included).

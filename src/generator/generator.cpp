@@ -64,12 +64,14 @@ void add_machines(GeneratedProblem& out, const GeneratorParameters& p, const Per
                       at_least_one(spread(rng, p.availability_average, p.availability_deviation));
       }
       m.N_Set = S * S;
-      m.setup_time = SetupMatrix(std::max(S, 0));
+      std::vector<SetupMatrix::Entry> setups;
       for (int from = 1; from <= S; ++from) {
         for (int to = 1; to <= S; ++to) {
-          m.setup_time[from][to] = from == to ? 0 : spread(rng, p.setup_average, p.setup_deviation);
+          setups.push_back(
+              {from, to, from == to ? 0 : spread(rng, p.setup_average, p.setup_deviation)});
         }
       }
+      m.setup_time = SetupMatrix(S, setups);
       group_machines[g].push_back(m.ID);
       out.Machines.push_back(std::move(m));
     }
@@ -118,15 +120,9 @@ void add_orders(GeneratedProblem& out, const GeneratorParameters& p, const PerGr
 int generate_and_save(const GeneratorParameters& parameters, GenerationMethod method, Random& rng,
                       UserInterface& ui, const std::string& program_folder,
                       GenerationReport* report) {
-  if (const std::string refusal = generation_refusal(parameters); !refusal.empty()) {
-    ui.message(refusal);
-    return kGenerateRefused;
-  }
-  const GeneratedProblem problem = generate_problem(parameters, method, rng);
-  if (const std::string too_large =
-          problem_size_error(problem.N_Machine, problem.jobs(), problem.N_SetupType);
-      !too_large.empty()) {
-    ui.message(too_large);
+  std::string text;
+  GenerationReport drawn;
+  if (generate_input_text(parameters, method, rng, ui, text, &drawn) != kGenerateDone) {
     return kGenerateRefused;
   }
   FileDialogRequest request;
@@ -141,16 +137,37 @@ int generate_and_save(const GeneratorParameters& parameters, GenerationMethod me
   const std::string path = method == GenerationMethod::kBasic
                                ? basic_output_name(choice->path, choice->filter_index)
                                : choice->path;
-  const FileResult written = write_text_file(path, input_file_text(problem));
+  const FileResult written = write_text_file(path, text);
   if (report != nullptr) {
-    *report =
-        GenerationReport{path,           problem.N_Machine, problem.N_Order, problem.N_SetupType,
-                         problem.jobs(), written.reason};
+    *report = drawn;
+    report->path = path;
+    report->error = written.reason;
   }
   return written ? kGenerateDone : kGenerateNotOpened;
 }
 
 }  // namespace
+
+int generate_input_text(const GeneratorParameters& parameters, GenerationMethod method, Random& rng,
+                        UserInterface& ui, std::string& text, GenerationReport* report) {
+  if (const std::string refusal = generation_refusal(parameters); !refusal.empty()) {
+    ui.message(refusal);
+    return kGenerateRefused;
+  }
+  const GeneratedProblem problem = generate_problem(parameters, method, rng);
+  if (const std::string too_large =
+          problem_size_error(problem.N_Machine, problem.jobs(), problem.N_SetupType);
+      !too_large.empty()) {
+    ui.message(too_large);
+    return kGenerateRefused;
+  }
+  text = input_file_text(problem);
+  if (report != nullptr) {
+    *report = GenerationReport{
+        "", problem.N_Machine, problem.N_Order, problem.N_SetupType, problem.jobs(), ""};
+  }
+  return kGenerateDone;
+}
 
 std::string generation_refusal(const GeneratorParameters& parameters) {
   // Every machine of a problem comes from this average (exactly so in the
@@ -220,10 +237,8 @@ GeneratedProblem generate_problem(const GeneratorParameters& p, GenerationMethod
 
 std::string input_file_text(const GeneratedProblem& problem) {
   std::string text;
-  append_shop_text(text,
-                   ShopRecords{problem.N_Machine, problem.N_Order, problem.N_SetupType,
-                               problem.Machines, problem.Orders},
-                   SetupLines::kEveryPair);
+  append_shop_text(text, ShopRecords{problem.N_Machine, problem.N_Order, problem.N_SetupType,
+                                     problem.Machines, problem.Orders});
   return text;
 }
 

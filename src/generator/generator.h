@@ -78,6 +78,13 @@ struct GenerationReport {
   std::string error;  // why the file could not be written
 };
 
+// Draws a problem as the methods below do and gives its input file text,
+// without asking for a file: kGenerateDone, or kGenerateRefused after
+// showing why (as the methods do). The report (when given) gets the sizes,
+// no path.
+int generate_input_text(const GeneratorParameters& parameters, GenerationMethod method, Random& rng,
+                        UserInterface& ui, std::string& text, GenerationReport* report = nullptr);
+
 // The two generation methods: draw the problem, ask for the file through the
 // save dialog (starting in program_folder), write it (write_text_file).
 // Return kGenerateDone, kGenerateCancelled or kGenerateNotOpened and show no

@@ -187,6 +187,7 @@ class TestRecord {
 // request is cleared and the progress display resumes.
 bool confirm_stop(ProcessState& state, UserInterface& ui) {
   if (ui.ask(kStopQuestion)) {
+    state.status.stopped = true;
     ui.message("Test stopped!");
     return true;
   }

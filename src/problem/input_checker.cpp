@@ -492,9 +492,10 @@ class CheckRun {
 }  // namespace
 
 std::string problem_size_error(long long machines, long long jobs, long long setup_types) {
-  const long long setup_cells = machines * (setup_types + 1) * (setup_types + 1);
+  // Setup matrices take what their lines give (see SetupMatrix), so only the
+  // assignment workspace grows with the sizes alone.
   const long long workload_cells = (machines + 1) * (jobs + 1);
-  if (setup_cells <= kMaxWorkspaceCells && workload_cells <= kMaxWorkspaceCells) return {};
+  if (workload_cells <= kMaxWorkspaceCells) return {};
   return "Problem is too large: " + std::to_string(machines) + " machines, " +
          std::to_string(jobs) + " jobs, " + std::to_string(setup_types) + " setup types.";
 }

@@ -45,6 +45,9 @@ bool read_input(std::istream& in, Problem& p) {
   std::string line;
   std::array<int, kMaxFields + 1> f{};
   std::vector<int> calendar_items, step_items;
+  // Each machine's setup times as given; its matrix is built when all are read.
+  std::vector<std::vector<SetupMatrix::Entry>> setups;
+  std::vector<char> setups_declared;
   bool header = false;
   while (reader.next(line)) {
     split_values(line, f);
@@ -62,6 +65,8 @@ bool read_input(std::istream& in, Problem& p) {
       p.Orders.assign(static_cast<size_t>(p.N_Order) + 1, ORDER{});
       calendar_items.assign(p.Machines.size(), 0);
       step_items.assign(p.Orders.size(), 0);
+      setups.assign(p.Machines.size(), {});
+      setups_declared.assign(p.Machines.size(), 0);
       continue;
     }
     if (!header) return false;
@@ -92,11 +97,14 @@ bool read_input(std::istream& in, Problem& p) {
         }
         case 130:
           m.N_Set = f[3];
-          m.setup_time = SetupMatrix(p.N_SetupType);
+          setups[index].clear();
+          setups_declared[index] = 1;
           break;
         case 140:
-          if (m.setup_time.empty() || f[3] >= p.N_SetupType || f[4] >= p.N_SetupType) return false;
-          m.setup_time[f[3] + 1][f[4] + 1] = f[5];
+          if (!setups_declared[index] || f[3] >= p.N_SetupType || f[4] >= p.N_SetupType) {
+            return false;
+          }
+          setups[index].push_back({f[3] + 1, f[4] + 1, f[5]});
           break;
         default:
           break;
@@ -133,6 +141,10 @@ bool read_input(std::istream& in, Problem& p) {
     }
   }
   if (!header) return false;
+  SetupMatrixPool matrices;
+  for (int m = 1; m <= p.N_Machine; ++m) {
+    if (setups_declared[m]) p.Machines[m].setup_time = matrices.make(p.N_SetupType, setups[m]);
+  }
   // A checked file always describes every record completely; anything less
   // would leave the derivations with holes, so it is not a problem.
   for (int m = 1; m <= p.N_Machine; ++m) {

@@ -9,6 +9,7 @@
 
 #include "problem/freeze_job.h"
 #include "problem/route_tables.h"
+#include "problem/setup_matrix.h"
 
 namespace vema {
 
@@ -18,26 +19,6 @@ using CountedList = std::vector<int>;
 struct CAL_INTERVAL {
   int ST = 0;
   int ET = 0;
-};
-
-// Square matrix of setup times indexed [from][to] with setup types 1..n;
-// row 0 and column 0 hold nothing. Empty until the input creates it.
-class SetupMatrix {
- public:
-  SetupMatrix() = default;
-  explicit SetupMatrix(int n_setup_types)
-      : n_(n_setup_types), cells_(static_cast<size_t>(n_ + 1) * (n_ + 1), 0) {}
-
-  bool empty() const { return cells_.empty(); }
-  int size() const { return n_; }
-  int* operator[](int from) { return cells_.data() + static_cast<size_t>(from) * (n_ + 1); }
-  const int* operator[](int from) const {
-    return cells_.data() + static_cast<size_t>(from) * (n_ + 1);
-  }
-
- private:
-  int n_ = 0;
-  std::vector<int> cells_;
 };
 
 struct MACHINE {

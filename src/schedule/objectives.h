@@ -2,8 +2,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 
 namespace vema {
+
+// The sums of a schedule are held in 32 bits and stop at the ends of that
+// range: a value there may stand for a larger one.
+inline bool is_saturated(int value) { return value == INT_MAX || value == INT_MIN; }
 
 inline constexpr int kObjectives = 9;
 inline constexpr int kDeviations = 10;

@@ -30,33 +30,50 @@ void append_fields(std::string& out, std::initializer_list<int> fields) {
 }
 
 // The 130 line and the 140 lines of one machine, from-type outer, to-type
-// inner. With kKnownPairs every matrix entry other than -1 is written and the
-// 130 line announces exactly the number of 140 lines that follow, so the
-// block always satisfies the input checker. A matrix without any writable
-// entry gets the single line "from 0 to 0, time 0": it states what the reader
-// assumes for every pair without a line anyway, and the checker demands at
-// least one.
-void append_setup_block(std::string& out, const MACHINE& machine, int n_setup_types,
-                        SetupLines setup_lines) {
+// inner. A pair without a line reads as 0, so the lines give every time
+// that is not 0 (nor -1, a time never given) and, to keep the number of lines
+// the input gave (N_Set), as many of the pairs whose time is 0 as that
+// number leaves room for, the first ones in that order. The block thus never
+// grows beyond the input's own lines, a block read from a file is written
+// back alike, and a generated matrix (N_Set = types * types) gets every
+// pair. The 130 line announces exactly the 140 lines that follow, so the
+// block always satisfies the input checker. A matrix without any line to
+// write gets the single line "from 0 to 0, time 0": it states what the
+// reader assumes for every pair without a line anyway, and the checker
+// demands at least one.
+void append_setup_block(std::string& out, const MACHINE& machine, int n_setup_types) {
   const int id = machine.ID - 1;
-  const int n = machine.setup_time.empty() ? 0 : std::min(n_setup_types, machine.setup_time.size());
-  const bool every_pair = setup_lines == SetupLines::kEveryPair;
+  const SetupMatrix& matrix = machine.setup_time;
+  const int n = std::min(n_setup_types, matrix.size());
+  int given = 0;
+  for (int from = 1; from <= n; ++from) {
+    matrix.for_each_set(from, [&](int to, int time) { given += to <= n && time != -1; });
+  }
+  int zeros = std::max(0, machine.N_Set - given);
   std::string lines;
   int written = 0;
+  const auto line = [&](int from, int to, int time) {
+    append_fields(lines, {140, id, from - 1, to - 1, time});
+    ++written;
+  };
   for (int from = 1; from <= n; ++from) {
+    if (zeros == 0) {
+      matrix.for_each_set(from, [&](int to, int time) {
+        if (to <= n && time != -1) line(from, to, time);
+      });
+      continue;
+    }
     for (int to = 1; to <= n; ++to) {
-      const int time = machine.setup_time[from][to];
-      if (time == -1 && !every_pair) continue;
-      append_fields(lines, {140, id, from - 1, to - 1, time});
-      ++written;
+      const int time = matrix[from][to];
+      if (time == 0 && zeros > 0) {
+        --zeros;
+        line(from, to, time);
+      } else if (time != 0 && time != -1) {
+        line(from, to, time);
+      }
     }
   }
-  if (every_pair) {
-    written = n_setup_types * n_setup_types;
-  } else if (written == 0) {
-    append_fields(lines, {140, id, 0, 0, 0});
-    written = 1;
-  }
+  if (written == 0) line(1, 1, 0);
   append_fields(out, {130, id, written});
   out += lines;
 }
@@ -393,7 +410,7 @@ bool ScheduleReading::check(const Problem& problem, const SCH& target) {
 
 }  // namespace
 
-void append_shop_text(std::string& out, const ShopRecords& shop, SetupLines setup_lines) {
+void append_shop_text(std::string& out, const ShopRecords& shop) {
   out += "001|";
   append_fields(out, {shop.N_Machine, shop.N_Order, shop.N_SetupType});
   const int machines = std::min<int>(shop.N_Machine, static_cast<int>(shop.Machines.size()) - 1);
@@ -407,7 +424,7 @@ void append_shop_text(std::string& out, const ShopRecords& shop, SetupLines setu
     for (int k = 1; k <= intervals; ++k) {
       append_fields(out, {120, id, machine.calendar[k].ST, machine.calendar[k].ET});
     }
-    append_setup_block(out, machine, shop.N_SetupType, setup_lines);
+    append_setup_block(out, machine, shop.N_SetupType);
   }
   const int orders = std::min<int>(shop.N_Order, static_cast<int>(shop.Orders.size()) - 1);
   for (int o = 1; o <= orders; ++o) {
@@ -450,10 +467,8 @@ std::string schedule_file_text(const SCH& schedule) {
 
 std::string released_schedule_text(const SCH& schedule, const Problem& problem) {
   std::string out;
-  append_shop_text(out,
-                   ShopRecords{problem.N_Machine, problem.N_Order, problem.N_SetupType,
-                               problem.Machines, problem.Orders},
-                   SetupLines::kKnownPairs);
+  append_shop_text(out, ShopRecords{problem.N_Machine, problem.N_Order, problem.N_SetupType,
+                                    problem.Machines, problem.Orders});
   out += "s\n";
   out += schedule_file_text(schedule);
   return out;

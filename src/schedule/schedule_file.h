@@ -27,19 +27,13 @@ struct ShopRecords {
   const std::vector<ORDER>& Orders;
 };
 
-// Which pairs of a machine's setup matrix get a 140 line.
-enum class SetupLines {
-  // Every pair of the N_SetupType types, as stored, the 130 line announcing
-  // N_SetupType * N_SetupType of them: a generated matrix.
-  kEveryPair,
-  // Every pair whose time is not -1 (at least one line): a loaded problem.
-  kKnownPairs,
-};
-
 // Appends the shop in input-file form: the header "001", per machine its
 // 100, 110, 120, 130 and 140 lines, per order its 200, 210 and 220 lines;
 // machines, orders, steps and setup types 0-based, every line ended by '\n'.
-void append_shop_text(std::string& out, const ShopRecords& shop, SetupLines setup_lines);
+// A machine's 140 lines give its times that are not 0, and pairs of time 0
+// only as far as needed to keep the machine's N_Set lines (all pairs of a
+// generated matrix).
+void append_shop_text(std::string& out, const ShopRecords& shop);
 
 // The schedule's lines (1, 2, 3, 4) as text.
 std::string schedule_file_text(const SCH& schedule);

@@ -50,19 +50,24 @@ struct MachineView {
         ready_time(m.ready_time),
         n_cal(m.calendar.empty() ? 0 : m.N_Cal),
         calendar(m.calendar.empty() ? nullptr : m.calendar.data()),
-        setups(m.setup_time.empty() ? nullptr : m.setup_time[0]),
-        setup_stride(m.setup_time.size() + 1) {}
+        setups(m.setup_time.dense_cells()),
+        setup_stride(m.setup_time.size() + 1),
+        setup_table(m.setup_time.table()) {}
 
   int setup_time(int from, int to) const {
-    return setups != nullptr ? setups[static_cast<size_t>(from) * setup_stride + to] : 0;
+    if (setups != nullptr) [[likely]] {
+      return setups[static_cast<size_t>(from) * setup_stride + to];
+    }
+    return setup_table != nullptr ? setup_table->sparse_at(from, to) : 0;
   }
 
   int speed;
   int ready_time;
   int n_cal;                     // 0 when the machine has no calendar at all
   const CAL_INTERVAL* calendar;  // intervals 1..n_cal
-  const int* setups;             // setup_time[from][to], or null
+  const int* setups;             // dense setup_time[from][to], or null
   int setup_stride;
+  const SetupTable* setup_table;  // the machine's setup times; null without a matrix
 };
 
 // Moves [start, end) whole into the earliest availability interval that can

@@ -86,6 +86,9 @@ struct RunStatus {
   // improvement_list[1 .. improvement_count - 1]: late jobs at each new best.
   std::vector<int> improvement_list;
   int improvement_count = 1;
+  // The run ended early because a stop was asked for and confirmed (the
+  // stop button, the time limit, an interrupt), not by running its course.
+  bool stopped = false;
   // A rescheduling run: whether the frozen tasks kept their places.
   bool frozen_part_kept = true;
   std::string log_text;  // the finished run's log, for the result window's memo

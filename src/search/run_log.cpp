@@ -1,5 +1,6 @@
 #include "search/run_log.h"
 
+#include <climits>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -49,6 +50,7 @@ bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui) {
 bool stop_confirmed(ProcessState& state, UserInterface& ui) {
   if (state.stop_requested) {
     if (ui.ask("Do You really want to stop the process?")) {
+      state.status.stopped = true;
       ui.message("Process stopped!");
       return true;
     }
@@ -94,17 +96,24 @@ void write_objective_priorities(std::ostream& out, const Priorities& p) {
   out << '\n';
 }
 
-void write_values_listing(std::ostream& out, const OBJ_VALUE& v) {
-  out << " n_of_Late_Jobs: " << v.n_of_Late_Jobs << '\n'
-      << " n_of_Late_Orders: " << v.n_of_Late_Orders << '\n'
-      << " max_Tardiness:" << v.max_Tardiness << '\n'
-      << " sumTardiness: " << v.sumTardiness << '\n'
-      << " sumAbsLateness: " << v.sumAbsLateness << '\n'
-      << " n_of_Setup: " << v.n_of_Setup << '\n'
-      << " n_of_Early_Starting_Jobs: " << v.n_of_Early_Starting_Jobs << '\n'
-      << " sumEarly_Startness: " << v.sumEarly_Startness << '\n'
-      << " Completion_Time: " << v.Completion_Time << '\n'
-      << " n_of_Scheduled_Jobs " << v.n_of_Scheduled_Jobs << '\n';
+std::string listed_value(int value, bool mark_saturated) {
+  if (mark_saturated && value == INT_MAX) return "\u2265 " + std::to_string(value) + " (saturated)";
+  if (mark_saturated && value == INT_MIN) return "\u2264 " + std::to_string(value) + " (saturated)";
+  return std::to_string(value);
+}
+
+void write_values_listing(std::ostream& out, const OBJ_VALUE& v, bool mark_saturated) {
+  const auto shown = [mark_saturated](int value) { return listed_value(value, mark_saturated); };
+  out << " n_of_Late_Jobs: " << shown(v.n_of_Late_Jobs) << '\n'
+      << " n_of_Late_Orders: " << shown(v.n_of_Late_Orders) << '\n'
+      << " max_Tardiness:" << shown(v.max_Tardiness) << '\n'
+      << " sumTardiness: " << shown(v.sumTardiness) << '\n'
+      << " sumAbsLateness: " << shown(v.sumAbsLateness) << '\n'
+      << " n_of_Setup: " << shown(v.n_of_Setup) << '\n'
+      << " n_of_Early_Starting_Jobs: " << shown(v.n_of_Early_Starting_Jobs) << '\n'
+      << " sumEarly_Startness: " << shown(v.sumEarly_Startness) << '\n'
+      << " Completion_Time: " << shown(v.Completion_Time) << '\n'
+      << " n_of_Scheduled_Jobs " << shown(v.n_of_Scheduled_Jobs) << '\n';
 }
 
 std::string elapsed_time_text(double seconds) {

@@ -53,9 +53,10 @@ class RunLog {
 // cannot be opened, state.status.log_error says why.
 bool open_run_log(RunLog& log, ProcessState& state, UserInterface& ui);
 // Between two steps of a run: when the planner asked to stop, asks
-// "Do You really want to stop the process?"; Yes says "Process stopped!"
-// and gives true, No shows the run again and clears the request. Then the
-// user interface handles what is pending.
+// "Do You really want to stop the process?"; Yes marks the run stopped
+// (status.stopped), says "Process stopped!" and gives true, No shows the
+// run again and clears the request. Then the user interface handles what
+// is pending.
 bool stop_confirmed(ProcessState& state, UserInterface& ui);
 // Finishes the log of a run (RunLog::finish); when it cannot be written the
 // planner is told why. Then hands it to the run status: its path, the text
@@ -66,8 +67,13 @@ void finish_run_log(RunLog& log, RunStatus& status, UserInterface& ui);
 // *error, when none takes it. Nothing is written or announced.
 std::string run_log_path(const std::string& program_folder, std::string* error = nullptr);
 
-// The ten lines of an objective-values listing.
-void write_values_listing(std::ostream& out, const OBJ_VALUE& v);
+// The ten lines of an objective-values listing. With mark_saturated a value
+// held at the end of the int range shows as "≥ 2147483647 (saturated)"
+// (or "≤ -2147483648 (saturated)"), as the terminal shows it; logs keep the
+// plain number.
+void write_values_listing(std::ostream& out, const OBJ_VALUE& v, bool mark_saturated = false);
+// A value as a listing shows it (see write_values_listing).
+std::string listed_value(int value, bool mark_saturated);
 // The six logged objectives, each after a tab: late orders, late jobs, sum
 // and maximum of tardiness, setups, completion time.
 void write_six(std::ostream& out, const OBJ_VALUE& v);

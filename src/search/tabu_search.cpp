@@ -207,6 +207,7 @@ OneSearchResult run_one_search(int steps, int loops, int min_loop,
   OperatorCounters counters;  // counted as in the interactive runs, shown nowhere
   for (int s = 1; s <= steps; ++s) {
     if (state.stop_requested) {
+      state.status.stopped = true;
       ui.message("Batch Scheduling Process stopped!");
       break;
     }

@@ -28,7 +28,8 @@ std::string utilisation_mark(int64_t numerator, int64_t denominator) {
   const int64_t rest = numerator - whole * denominator;  // 0 <= rest < d
   const int64_t cents = whole * 10000 + rest * 10000 / denominator;
   const int64_t magnitude = cents < 0 ? -cents : cents;
-  std::string text = (cents < 0 ? "-" : "") + format_grouped(magnitude / 100);
+  std::string text = cents < 0 ? "-" : "";
+  text += format_grouped(magnitude / 100);
   const int64_t fraction = magnitude % 100;
   if (fraction != 0) {
     text += '.';

@@ -203,7 +203,11 @@ expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --speed 1=1001)
 expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --speed 12=5)
 expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --calendar-add 1=100-100)
 expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --calendar-delete 1=9)
-expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --order-start 1=500 --order-end 1=800)
+# An order's new start and end are judged together, whichever comes first.
+expect_run(0 "" reschedule ${out}/plan.rsf --freeze 10 --order-start 1=500 --order-end 1=800
+           --initial-state)
+expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --order-start 1=800
+           --order-end 1=500 --initial-state)
 expect_run(0 "" reschedule ${out}/plan.rsf --freeze 10 --order-end 1=800 --order-start 1=500
            --initial-state)
 expect_run(64 "" reschedule ${out}/plan.rsf --freeze 10 --deviation-priorities 1,2)
@@ -280,7 +284,10 @@ expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 5-2 -o ${ou
 expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 999-1000 -o ${out}/chart.png)
 expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --chart utilisation --rows 999
            -o ${out}/chart.png)
-expect_run(0 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 2-999 -o ${out}/chart.png)
+# A range ending past the last row is refused as a single row there is; A-
+# goes to the last row.
+expect_run(64 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 2-999 -o ${out}/chart.png)
+expect_run(0 "" gantt examples/busy_shop.sif ${out}/best.sch --rows 2- -o ${out}/chart.png)
 expect_run(64 "" gantt examples/busy_shop.sif -o ${out}/chart.png)
 expect_run(2 "" gantt examples/small_shop.sif ${out}/best.sch -o ${out}/chart.png)
 # An output in a missing folder is refused before any work.

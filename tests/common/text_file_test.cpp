@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,17 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_text;
+using testing::names_in;
 using testing::TempDir;
-
-// The names in a folder, so a test can see that nothing was left behind.
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t mode_of(const std::string& path) {
   struct stat info {};
@@ -169,6 +162,127 @@ TEST(WriteTextFile, ConcurrentWritersLeaveOneCompleteText) {
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
   }
   EXPECT_EQ(names_in(dir.file("")), std::vector<std::string>{"shared.rsf"});
+}
+
+// What the failing system calls below do: how many calls of each kind
+// succeed before one fails, and with which error.
+struct PlannedFailure {
+  int writes_before = 0;  // write: calls that succeed (each taking 1000 bytes at most)
+  int write_error = 0;    // 0: write never fails; -1: write takes nothing
+  int fchmod_error = 0;
+  int fsync_error = 0;
+  int close_error = 0;  // the descriptor is closed all the same
+  int rename_error = 0;
+  bool removed_midway = false;  // remove_temporary_files() was called during a write
+};
+PlannedFailure g_planned;
+
+ssize_t planned_write(int fd, const void* data, size_t n) {
+  if (g_planned.removed_midway) {
+    // The signal path: the temporary file goes while the write is under way.
+    remove_temporary_files();
+    g_planned.removed_midway = false;
+  }
+  if (g_planned.write_error != 0 && g_planned.writes_before-- <= 0) {
+    if (g_planned.write_error == -1) return 0;
+    errno = g_planned.write_error;
+    return -1;
+  }
+  return ::write(fd, data, std::min<size_t>(n, 1000));
+}
+int planned_fchmod(int fd, mode_t mode) {
+  if (g_planned.fchmod_error != 0) {
+    errno = g_planned.fchmod_error;
+    return -1;
+  }
+  return ::fchmod(fd, mode);
+}
+int planned_fsync(int fd) {
+  if (g_planned.fsync_error != 0) {
+    errno = g_planned.fsync_error;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+int planned_close(int fd) {
+  const int closed = ::close(fd);
+  if (g_planned.close_error != 0) {
+    errno = g_planned.close_error;
+    return -1;
+  }
+  return closed;
+}
+int planned_rename(const char* from, const char* to) {
+  if (g_planned.rename_error != 0) {
+    errno = g_planned.rename_error;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
+constexpr FileWriteCalls kPlannedCalls{planned_write, planned_fchmod, planned_fsync, planned_close,
+                                       planned_rename};
+
+// Regression: a failed fsync or rename was reported as written, leaving a
+// partial file in place of the old one, or the old one and a stray
+// temporary file.
+TEST(WriteTextFile, AFailingSystemCallIsReportedAndLeavesTheOldTextAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    PlannedFailure failure;
+    int error;  // the error the reason names
+  };
+  const Case cases[] = {
+      {"write fails at once", {.write_error = ENOSPC}, ENOSPC},
+      {"write fails midway", {.writes_before = 3, .write_error = EIO}, EIO},
+      {"write takes nothing", {.writes_before = 2, .write_error = -1}, EIO},
+      {"fchmod fails", {.fchmod_error = EPERM}, EPERM},
+      {"fsync fails", {.fsync_error = EIO}, EIO},
+      {"close fails", {.close_error = EIO}, EIO},
+      {"rename fails", {.rename_error = EXDEV}, EXDEV},
+  };
+  const std::string text(20000, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string old_file = dir.write("old.sch", "old text");
+    const std::string new_file = dir.file("new.sch");
+    // fchmod is only called to give a replaced file its old permissions.
+    const bool new_file_written = c.failure.fchmod_error != 0;
+    for (const std::string& path : {old_file, new_file}) {
+      g_planned = c.failure;
+      const FileResult written = write_text_file(path, text, kPlannedCalls);
+      if (path == new_file && new_file_written) continue;
+      EXPECT_FALSE(written) << path;
+      EXPECT_EQ(written.reason, std::strerror(c.error)) << path;
+    }
+    EXPECT_EQ(file_text(old_file), "old text");
+    EXPECT_EQ(fs::exists(new_file), new_file_written);
+    if (new_file_written) {
+      EXPECT_EQ(file_text(new_file), text);
+    }
+    EXPECT_EQ(names_in(dir.file("")).size(), new_file_written ? 2u : 1u)
+        << "a temporary file was left behind";
+  }
+  g_planned = {};
+}
+
+// The way out of a program ended by a signal: remove_temporary_files takes
+// the temporary file of a write under way, and only that.
+TEST(WriteTextFile, RemoveTemporaryFilesTakesTheFileOfAWriteUnderWay) {
+  TempDir dir;
+  const std::string other = dir.write(".vema-other", "not ours");
+  const std::string path = dir.write("plan.sch", "old text");
+  g_planned = {};
+  g_planned.removed_midway = true;
+  const FileResult written = write_text_file(path, std::string(5000, 'x'), kPlannedCalls);
+  // Written into a file that has no name any more, the text cannot be renamed.
+  EXPECT_FALSE(written);
+  EXPECT_EQ(file_text(path), "old text");
+  EXPECT_EQ(names_in(dir.file("")), (std::vector<std::string>{".vema-other", "plan.sch"}));
+  remove_temporary_files();  // nothing under way: nothing removed
+  EXPECT_TRUE(fs::exists(other));
+  g_planned = {};
 }
 
 TEST(ReadTextFile, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting) {

@@ -45,7 +45,7 @@ user=$XDG_DATA_HOME/vema-scheduler
   fail "vema_scheduler --help"
 example=$root/share/vema-scheduler/examples/busy_shop.sif
 (cd "$work" && "$root/bin/vema" solve "$example" --steps 20 --seed 4 --json) >"$work/solve.json"
-jq -e '.values.n_of_Late_Jobs >= 0 and (.end // "completed") == "completed"' "$work/solve.json" \
+jq -e '.values.n_of_Late_Jobs >= 0 and .end == "completed"' "$work/solve.json" \
   >/dev/null || fail "vema solve on the installed example: $(cat "$work/solve.json")"
 [[ $(jq -r .log "$work/solve.json") == "$user/__last_run__.txt" && -f $user/__last_run__.txt ]] ||
   fail "the run log is not in the per-user folder: $(jq -r .log "$work/solve.json")"

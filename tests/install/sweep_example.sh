@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The parameter sweep of examples/sweep as its README section runs it: on
 # one machine with GNU parallel (two problems x two seeds x two methods),
-# one task alone as a Slurm array task runs, and the Slurm form through a
+# one task alone as a Slurm array task runs, one stopped by SIGTERM as at
+# Slurm's time limit, and the Slurm form through a
 # stand-in for sbatch that runs every submitted job at once from a copy of
 # its script, as Slurm does. Both forms must give the same table.
 #   sweep_example.sh VEMA SOURCE_DIR WORK_DIR
@@ -38,7 +39,7 @@ done; done; done | LC_ALL=C sort)
 [[ $(tail -n +2 "$csv" | cut -d, -f1-3) == "$expected" ]] ||
   fail "rows: $(tail -n +2 "$csv" | cut -d, -f1-3)"
 ends=$(tail -n +2 "$csv" | cut -d, -f4 | sort -u)
-[[ $ends == '"completed"' || $ends == '""' ]] || fail "end column: $ends"
+[[ $ends == '"completed"' ]] || fail "end column: $ends"
 # The values are numbers, the same count in every row.
 fields=$(head -1 "$csv" | tr ',' '\n' | wc -l)
 tail -n +2 "$csv" | awk -F, -v n="$fields" '
@@ -56,6 +57,27 @@ same='[.best_step, .values, .seed]'
 if env -u SLURM_ARRAY_TASK_ID "$sweep/task.sbatch" "$work/alone" "${problems[1]}" ig 2>/dev/null; then
   fail "task.sbatch ran outside an array"
 fi
+
+# A task stopped by SIGTERM to all its processes, as Slurm stops one at its
+# time limit: vema keeps the best schedule so far and the row says
+# "stopped" (--time-limit only guards against a lost signal).
+stopped=$work/stopped/runs/busy_shop_tabu_3
+set -m  # the task in a process group of its own, as a Slurm task is
+VEMA_OPTIONS="--steps 9999 --loops 999 --time-limit 1" SLURM_ARRAY_TASK_ID=3 \
+  "$sweep/task.sbatch" "$work/stopped" "${problems[1]}" tabu 2>"$work/stopped.txt" &
+task=$!
+set +m
+# vema has started once its summary file is there (the log is written at
+# the end); a second later it is searching (busy_shop loads in milliseconds).
+partial=$work/stopped/runs/.busy_shop_tabu_3.json.partial
+for ((i = 0; i < 600; ++i)); do [[ -e $partial.vema ]] && break; sleep 0.05; done
+sleep 1
+kill -TERM -- "-$task"
+wait "$task" || fail "the stopped task failed: $(cat "$work/stopped.txt")"
+[[ $("$sweep/gather.sh" "$work/stopped/runs" | tail -n +2 | cut -d, -f2-4) == '"tabu",3,"stopped"' ]] ||
+  fail "the stopped run's row: $("$sweep/gather.sh" "$work/stopped/runs")"
+[[ -s $stopped.sch && ! -e $partial && ! -e $partial.vema ]] ||
+  fail "the stopped run's schedule, or a partial summary left"
 
 # Slurm, stood in for by an sbatch that runs each job at once, from a copy
 # of the script in a spool folder, with the array index and output files.

@@ -103,7 +103,7 @@ TEST(Problem, CopiesAreDeep) {
   MACHINE m;
   copy_machine(m, p.Machines[1]);
   p.Machines[1].calendar[1].ET = 55;
-  p.Machines[1].setup_time[1][2] = 99;
+  p.Machines[1].setup_time.set(1, 2, 99);
   EXPECT_EQ(m.calendar[1].ET, 100);
   EXPECT_EQ(m.setup_time[1][2], 3);
   EXPECT_EQ(m.group, 1);

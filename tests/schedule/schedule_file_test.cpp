@@ -6,10 +6,15 @@
 #include <functional>
 #include <sstream>
 
+#include "common/random.h"
 #include "common/text_file.h"
+#include "fixed_clock.h"
+#include "many_setup_types.h"
 #include "problem/input_checker.h"
 #include "problem/input_reader.h"
+#include "schedule/timing.h"
 #include "scripted_ui.h"
+#include "search/search_solution.h"
 #include "temp_dir.h"
 #include "test_problems.h"
 
@@ -412,10 +417,11 @@ std::vector<int> setup_lines_per_machine(const std::string& text, int machines) 
 }
 
 TEST(ReleasedScheduleText, PassesTheCheckerAndReloadsShopAndSchedule) {
-  // small_shop gives machine 4 one setup line and the others two, fewer than
-  // the 2 x 2 lines the release writes for every machine. The 130 line
-  // announces the lines actually written, or the checker would refuse the
-  // file with "Extra setup item".
+  // small_shop gives its machines one to three setup lines, fewer than the
+  // 2 x 2 pairs, and machine 3 a line of time 0. The release writes the
+  // times that are not 0 and keeps each machine's number of lines with pairs
+  // of time 0; the 130 line announces the lines actually written, or the
+  // checker would refuse the file with "Extra setup item".
   const Problem p = small_shop();
   const SCH schedule = sample_schedule(p);
   const std::string text = released_schedule_text(schedule, p);
@@ -428,7 +434,7 @@ TEST(ReleasedScheduleText, PassesTheCheckerAndReloadsShopAndSchedule) {
   expect_same_shop(p, reloaded);
   const std::vector<int> lines = setup_lines_per_machine(text, p.N_Machine);
   for (int m = 1; m <= p.N_Machine; ++m) {
-    EXPECT_EQ(lines[m - 1], 4) << "machine " << m;
+    EXPECT_EQ(lines[m - 1], p.Machines[m].N_Set) << "machine " << m;
     EXPECT_EQ(reloaded.Machines[m].N_Set, lines[m - 1]) << "machine " << m;
   }
 
@@ -456,13 +462,15 @@ TEST(ReleasedScheduleText, SetupBlocksStayLoadableWhateverTheMatrixHolds) {
     int lines;  // 140 lines written for machine 1
   };
   const Case cases[] = {
-      {"-1 entries are left out", [](SetupMatrix& s) { s[1][2] = -1; }, 3},
+      // The pair (0, 0) of time 0 takes the place of the line left out, so
+      // the machine keeps its two lines.
+      {"-1 entries are left out", [](SetupMatrix& s) { s.set(1, 2, -1); }, 2},
       // Without the single zero line the block would announce 0 lines,
       // which the checker refuses ("Zero setup elements").
       {"all entries -1",
        [](SetupMatrix& s) {
          for (int i = 1; i <= 2; ++i)
-           for (int t = 1; t <= 2; ++t) s[i][t] = -1;
+           for (int t = 1; t <= 2; ++t) s.set(i, t, -1);
        },
        1},
       {"no matrix at all", [](SetupMatrix& s) { s = SetupMatrix{}; }, 1},
@@ -481,6 +489,47 @@ TEST(ReleasedScheduleText, SetupBlocksStayLoadableWhateverTheMatrixHolds) {
     EXPECT_EQ(reloaded.Machines[1].N_Set, c.lines);
     if (!p.Machines[1].setup_time.empty()) expect_same_shop(p, reloaded);
   }
+}
+
+TEST(ReleasedScheduleText, ManySetupTypesReleaseAsGivenAndReadBackTheSameProblem) {
+  // Four machines of 1,000 setup types, one setup line each: the release
+  // writes that line, not the million pairs of each matrix, and the file
+  // reads back to the same shop, setups and values.
+  Problem p = problem_from_text(testing::many_setup_types_problem(4, 1000, 3));
+  testing::FixedClock clock;
+  Random rng(clock);
+  rng.set_fixed_seed(5);
+  SearchSolution solution(p.N_Order, p.N_Job, p.N_Machine);
+  solution.random_assignment(p, rng);
+  solution.export_arrays(p.J_A, p.M_wload);
+  SCH schedule;
+  schedule.build_from_assignment(p.N_Order, p.N_Job, p.N_Machine, p.J_A, p.M_wload);
+  const std::string text = released_schedule_text(schedule, p);
+  EXPECT_LT(text.size(), 2000u);
+  EXPECT_EQ(setup_lines_per_machine(text, p.N_Machine), std::vector<int>(4, 1));
+  std::istringstream check_in(text);
+  InputCheckLists lists;
+  EXPECT_EQ(check_input_stream(check_in, lists), kCheckClean)
+      << (lists.errors.empty() ? "" : lists.errors.front());
+
+  Problem reloaded = problem_from_text(text);
+  expect_same_shop(p, reloaded);
+  for (int m = 1; m <= p.N_Machine; ++m) {
+    EXPECT_TRUE(reloaded.Machines[m].setup_time == p.Machines[m].setup_time) << m;
+    EXPECT_EQ(reloaded.Machines[m].N_Set, 1) << m;
+  }
+  SCH imported;
+  std::string error;
+  ASSERT_EQ(import_sch_text(imported, text, reloaded, &error), kFileDone) << error;
+  OBJ_VALUE before, after;
+  evaluate(schedule, p);
+  compute_objectives(schedule, before, p);
+  evaluate(imported, reloaded);
+  compute_objectives(imported, after, reloaded);
+  EXPECT_EQ(after.n_of_Setup, before.n_of_Setup);
+  EXPECT_EQ(after.sumTardiness, before.sumTardiness);
+  EXPECT_EQ(after.Completion_Time, before.Completion_Time);
+  EXPECT_EQ(released_schedule_text(imported, reloaded), text);
 }
 
 // ---------------------------------------------------------- files, dialogs

@@ -218,8 +218,8 @@ TEST(TimeTask, FollowsTheStartAndSetupRules) {
     m.Speed = tc.speed;
     m.ready_time = tc.ready_time;
     m.setup_time = SetupMatrix(2);
-    m.setup_time[1][2] = 5;
-    m.setup_time[2][1] = 8;
+    m.setup_time.set(1, 2, 5);
+    m.setup_time.set(2, 1, 8);
     TaskContext c = tc.c;
     if (tc.has_prev) c.prev = &tc.prev;
     TimingRecord got;

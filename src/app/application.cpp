@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "app/about_box.h"
+#include "app/app_icon.h"
 #include "app/main_window.h"
+#include "common/user_files.h"
 #include "generator/windows/problem_generator_window.h"
 #include "problem/windows/input_check_window.h"
 #include "problem/windows/input_data_window.h"
@@ -23,6 +25,9 @@ namespace vema {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromLatin1(kApplicationTitle));
+  // The desktop entry the windows belong to, and its icon for them.
+  setDesktopFileName(QStringLiteral("vema-scheduler"));
+  setWindowIcon(application_icon());
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
@@ -44,7 +49,8 @@ void show_exception(const char* what) {
 Application::Application(std::unique_ptr<WindowsUi> ui, const Clock* clock)
     : rng_(clock != nullptr ? *clock : system_clock_), ui_(std::move(ui)) {
   if (!ui_) ui_ = std::make_unique<WindowsUi>();
-  state_.program_folder = QCoreApplication::applicationDirPath().toStdString();
+  state_.program_folder =
+      program_folder_for(QCoreApplication::applicationDirPath().toStdString(), user_data_folder());
 
   // Every window once, in a fixed order; the main window owns the others.
   // The priority windows come before the progress window, which places them.

@@ -30,22 +30,39 @@ MainWindow::MainWindow(const WindowSet& windows, ProcessState& state, WindowsUi&
   help->addAction(QStringLiteral("&About ..."), this, &MainWindow::open_about);
 }
 
+namespace {
+
+// Sets the working window's caption and shows it modally; the file, when
+// given, is loaded once the window is up, as its own Load button would.
+template <class Window>
+void show_loading(Window* w, const QString& caption, const std::optional<std::string>& file,
+                  QMainWindow* main) {
+  if (w == nullptr || w->isVisible()) return;
+  w->setWindowTitle(caption);
+  if (file) QTimer::singleShot(0, w, [w, path = *file] { w->load_file(path); });
+  show_modal(w, main);
+}
+
+}  // namespace
+
 void MainWindow::open_scheduler() { open_scheduler_loading(std::nullopt); }
 
 void MainWindow::open_scheduler_loading(const std::optional<std::string>& file) {
-  SchedulerWindow* w = windows_.scheduler;
-  if (w == nullptr || w->isVisible()) return;
-  w->setWindowTitle(QStringLiteral("Production Scheduler"));
-  // The file is loaded once the window is up, as its own button would.
-  if (file) QTimer::singleShot(0, w, [w, path = *file] { w->load_file(path); });
-  show_modal(w, this);
+  show_loading(windows_.scheduler, QStringLiteral("Production Scheduler"), file, this);
 }
 
-void MainWindow::open_rescheduler() {
-  ReschedulerWindow* w = windows_.rescheduler;
-  if (w == nullptr || w->isVisible()) return;
-  w->setWindowTitle(QStringLiteral("Production Rescheduler"));
-  show_modal(w, this);
+void MainWindow::open_rescheduler() { open_rescheduler_loading(std::nullopt); }
+
+void MainWindow::open_rescheduler_loading(const std::optional<std::string>& file) {
+  show_loading(windows_.rescheduler, QStringLiteral("Production Rescheduler"), file, this);
+}
+
+void MainWindow::open_file(const std::string& path) {
+  if (QString::fromStdString(path).endsWith(QStringLiteral(".rsf"), Qt::CaseInsensitive)) {
+    open_rescheduler_loading(path);
+  } else {
+    open_scheduler_loading(path);
+  }
 }
 
 void MainWindow::open_generator() {

@@ -25,13 +25,20 @@ class MainWindow : public QMainWindow {
   void open_rescheduler();
   void open_generator();
   void open_about();
+  // Opens a file given from outside (the command line, the desktop's "open
+  // with"): a released schedule (.rsf) in the rescheduler window, any other
+  // file in the scheduler window, each loading it as its Load button loads
+  // a chosen file.
+  void open_file(const std::string& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The scheduler window, loading the file first when one is given.
+  // The scheduler and rescheduler windows, loading the file first when one
+  // is given.
   void open_scheduler_loading(const std::optional<std::string>& file);
+  void open_rescheduler_loading(const std::optional<std::string>& file);
 
   const WindowSet& windows_;
   ProcessState& state_;

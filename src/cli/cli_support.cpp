@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "common/text_file.h"
+#include "common/user_files.h"
 #include "problem/input_reader.h"
 #include "schedule/schedule_file.h"
 #include "schedule/timing.h"
@@ -526,7 +527,7 @@ std::string written_log(const ProcessState& state) {
 std::string program_folder() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
+  return ec ? std::string(".") : program_folder_for(exe.parent_path().string(), user_data_folder());
 }
 
 void refuse_given(const CLI::App& command, std::initializer_list<const char*> options,

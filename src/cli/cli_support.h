@@ -104,7 +104,8 @@ std::vector<int> parse_list(const std::string& text, size_t count, int lo, int h
 // window would show.
 std::string option_message(const std::string& option, const std::string& value,
                            const std::string& window_text);
-// Folder of the running executable (where the run log goes), or ".".
+// The program's folder (where the run log goes): the running executable's
+// folder, the per-user folder when the program is installed, or ".".
 std::string program_folder();
 
 // A number option: its value must be a plain decimal number in [lo, hi].

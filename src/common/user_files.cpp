@@ -18,6 +18,22 @@ std::string user_data_folder() {
   return (fs::temp_directory_path() / "vema-scheduler").string();
 }
 
+std::string program_folder_for(const std::string& executable_folder,
+                               const std::string& user_folder) {
+  namespace fs = std::filesystem;
+  const fs::path bin(executable_folder);
+  const fs::path installed = (bin / ".." / "share" / "vema-scheduler").lexically_normal();
+  std::error_code ec;
+  if (bin.filename() != "bin" || !fs::is_directory(installed, ec)) return executable_folder;
+  fs::create_directories(user_folder, ec);
+  const fs::path examples = fs::path(user_folder) / "examples";
+  if (fs::is_directory(installed / "examples", ec) &&
+      !fs::exists(fs::symlink_status(examples, ec))) {
+    fs::create_directory_symlink(installed / "examples", examples, ec);
+  }
+  return user_folder;
+}
+
 std::string program_file(const std::string& program_folder, const std::string& name) {
   return (std::filesystem::path(program_folder.empty() ? "." : program_folder) / name).string();
 }

@@ -4,18 +4,24 @@
 #include "app/application.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <stdexcept>
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/start_arguments.h"
 #include "generator/windows/problem_generator_window.h"
 #include "gui/gui_test_support.h"
 #include "gui/scripted_windows_ui.h"
+#include "problem/input_check_session.h"
 #include "problem/windows/input_data_window.h"
 #include "reschedule/windows/more_objective_functions_window.h"
 #include "reschedule/windows/rescheduler_window.h"
@@ -45,6 +51,10 @@ class ApplicationTest : public QObject {
   void every_schedule_entry_opens_its_window_modally();
   void exit_closes_the_main_window();
   void exception_in_a_handler_is_caught();
+  void start_arguments_data();
+  void start_arguments();
+  void a_file_given_at_start_opens_in_its_window_data();
+  void a_file_given_at_start_opens_in_its_window();
 
  private:
   QAction* action(const QString& menu, const QString& item);
@@ -88,6 +98,9 @@ void ApplicationTest::creates_every_window_once_with_the_defaults() {
   QCOMPARE(app_->state().priorities.objective, defaults.objective);
   for (int k = 0; k <= operator_count; ++k) QCOMPARE(app_->state().operator_priority[k], 1);
   QCOMPARE(QApplication::applicationName(), QStringLiteral("VEMA_Scheduler"));
+  // The windows belong to the installed desktop entry and show its icon.
+  QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vema-scheduler"));
+  QVERIFY(!QApplication::windowIcon().availableSizes().isEmpty());
 }
 
 void ApplicationTest::main_window_has_its_menu() {
@@ -117,6 +130,11 @@ void ApplicationTest::about_box_shows_and_closes() {
   });
   action("&Help", "&About ...")->trigger();
   QVERIFY(seen);
+  // The logo is the program's icon: its first bar, orange on dark blue.
+  const QImage logo = about->findChild<QLabel*>()->pixmap().toImage();
+  QCOMPARE(logo.size(), QSize(72, 72));
+  QCOMPARE(logo.pixelColor(19, 19), QColor(255, 128, 0));
+  QCOMPARE(logo.pixelColor(4, 36), QColor(30, 60, 110));
   QVERIFY(!about->isVisible());
   QCOMPARE(about->size(), QSize(480, 239));
 }
@@ -211,6 +229,112 @@ void ApplicationTest::exception_in_a_handler_is_caught() {
   closer.start();
   QTest::mouseClick(&button, Qt::LeftButton);
   QVERIFY(box_seen);
+}
+
+void ApplicationTest::start_arguments_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("file");  // "" none
+  QTest::addColumn<bool>("help");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("nothing") << QStringList{} << "" << false << "";
+  QTest::newRow("a file") << QStringList{"plan.rsf"} << "plan.rsf" << false << "";
+  QTest::newRow("- is a name") << QStringList{"-"} << "-" << false << "";
+  QTest::newRow("help after a file") << QStringList{"a.sif", "--help"} << "" << true << "";
+  QTest::newRow("-h before a bad option") << QStringList{"-h", "-x"} << "" << true << "";
+  QTest::newRow("two files") << QStringList{"a.sif", "b.sif"} << "" << false << "one file at most";
+  QTest::newRow("an unknown option")
+      << QStringList{"--open", "a.sif"} << "" << false << "unknown option '--open'";
+}
+
+void ApplicationTest::start_arguments() {
+  QFETCH(QStringList, args);
+  std::vector<std::string> arguments;
+  for (const QString& a : args) arguments.push_back(a.toStdString());
+  const StartArguments parsed = parse_start_arguments(arguments);
+  QFETCH(QString, file);
+  QCOMPARE(QString::fromStdString(parsed.file.value_or("")), file);
+  QFETCH(bool, help);
+  QCOMPARE(parsed.help, help);
+  QFETCH(QString, error);
+  QCOMPARE(QString::fromStdString(parsed.error), error);
+}
+
+void ApplicationTest::a_file_given_at_start_opens_in_its_window_data() {
+  QTest::addColumn<QString>("file");  // in the examples, or "plan.RSF" written for the test
+  QTest::addColumn<QString>("name");  // the name it is opened by
+  QTest::addColumn<bool>("rescheduler");
+  QTest::addColumn<bool>("loaded_expected");
+  QTest::addColumn<QStringList>("messages_expected");
+  const QString read = QStringLiteral("Input data reading OK!");
+  const QString refused = QString::fromLatin1(kInputRefusedMessage);
+  QTest::newRow("a problem") << "busy_shop.sif"
+                             << "busy_shop.sif" << false << true << QStringList{};
+  QTest::newRow("a problem with errors")
+      << "with_errors.sif"
+      << "with_errors.sif" << false << false << QStringList{refused};
+  QTest::newRow("no such file") << ""
+                                << "missing.sif" << false << false << QStringList{refused};
+  QTest::newRow("a released plan")
+      << "plan.RSF"
+      << "plan.RSF" << true << true
+      << QStringList{read, QStringLiteral("Released Schedule loading ok!")};
+  // Its shop data load, the schedule part is missing: as the Load button.
+  QTest::newRow("a problem named .rsf") << "busy_shop.sif"
+                                        << "busy_shop.rsf" << true << false << QStringList{read};
+}
+
+// As `vema_scheduler FILE` and the desktop's "open with" do: the main window
+// first, then the file in its working window, loaded as its Load button
+// loads a chosen file (checking, messages and all).
+void ApplicationTest::a_file_given_at_start_opens_in_its_window() {
+  QFETCH(QString, file);
+  QFETCH(QString, name);
+  QFETCH(bool, rescheduler);
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(name).toStdString();
+  if (file == QLatin1String("plan.RSF")) {
+    QVERIFY(!testing::write_released_busy_shop(path).empty());
+  } else if (!file.isEmpty()) {
+    QVERIFY(QFile::copy(testing::source_path(QStringLiteral("examples/") + file),
+                        QString::fromStdString(path)));
+  }
+  ui_->on_review = [](InputCheckSession&) {};  // the checking window stays closed
+  const WindowSet& w = app_->windows();
+  QDialog* window = rescheduler ? static_cast<QDialog*>(w.rescheduler) : w.scheduler;
+  QDialog* other = rescheduler ? static_cast<QDialog*>(w.scheduler) : w.rescheduler;
+  const auto loaded_now = [&] {
+    return rescheduler
+               ? w.rescheduler->rescheduler().loaded()
+               : w.scheduler->status_label()->text() == QLatin1String("Input data loaded.") &&
+                     w.scheduler->button(QStringLiteral("Run"))->isEnabled();
+  };
+  bool loaded = false;
+  bool other_shown = true;
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    // Closed however the checks end, so that the modal window returns.
+    const std::unique_ptr<QDialog, void (*)(QDialog*)> closing(window,
+                                                               [](QDialog* d) { d->close(); });
+    // Loaded, or refused with a message (a loaded problem shows none).
+    QTRY_VERIFY(window->isVisible() && (loaded_now() || !ui_->messages.empty()));
+    caption = window->windowTitle();
+    other_shown = other->isVisible();
+    loaded = loaded_now();
+    testing::save_screenshot(window, QStringLiteral("opened_at_start_") + name);
+  });
+  MainWindow& main = app_->main_window();
+  main.show();
+  main.open_file(path);
+  QCOMPARE(caption, rescheduler ? QStringLiteral("Production Rescheduler")
+                                : QStringLiteral("Production Scheduler"));
+  QVERIFY(!other_shown);
+  QFETCH(bool, loaded_expected);
+  QCOMPARE(loaded, loaded_expected);
+  QStringList messages;
+  for (const std::string& m : ui_->messages) messages << QString::fromStdString(m);
+  QFETCH(QStringList, messages_expected);
+  QCOMPARE(messages, messages_expected);
+  QVERIFY(main.menuBar()->isEnabled());
 }
 
 }  // namespace vema

@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "problem/input_reader.h"
+#include "schedule/schedule_file.h"
+#include "search/search_solution.h"
 #include "search/starting_schedules.h"
 #include "search/windows/scheduler_window.h"
 #include "viewer/windows/results_window.h"
@@ -45,6 +47,22 @@ QString source_path(const QString& relative) {
 
 std::string example_path(const char* name) {
   return source_path(QStringLiteral("examples/") + QLatin1String(name)).toStdString();
+}
+
+std::string write_released_busy_shop(const std::string& path) {
+  ScriptedUi quiet;
+  Problem p;
+  if (load_input_file(p, quiet, example_path("busy_shop.sif")) != kLoadDone) return {};
+  FixedClock clock;
+  Random rng(clock);
+  rng.set_fixed_seed(5);
+  SearchSolution s(p.N_Order, p.N_Job, p.N_Machine);
+  s.random_assignment(p, rng);
+  s.export_arrays(p.J_A, p.M_wload);
+  SCH schedule;
+  schedule.build_from_assignment(p.N_Order, p.N_Job, p.N_Machine, p.J_A, p.M_wload);
+  if (write_released_schedule_file(path, schedule, p) != kFileDone) return {};
+  return path;
 }
 
 void show_active(QWidget& window) {

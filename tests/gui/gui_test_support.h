@@ -30,6 +30,10 @@ QString source_path(const QString& relative);
 // The path of a bundled example, e.g. "busy_shop.sif".
 std::string example_path(const char* name);
 
+// Writes a released schedule file of busy_shop.sif with a random schedule
+// (seed 5) as the given path; the path, or empty when it failed.
+std::string write_released_busy_shop(const std::string& path);
+
 // Shows the window, brings it to the front and waits until it is active.
 void show_active(QWidget& window);
 

@@ -116,21 +116,8 @@ QAction* ReschedulerWindowTest::menu_action(const QString& item) {
 void ReschedulerWindowTest::show_window() { testing::show_active(window()); }
 
 std::string ReschedulerWindowTest::released_busy_shop() {
-  testing::ScriptedUi quiet;
-  Problem p;
-  const std::string example = testing::example_path("busy_shop.sif");
-  if (load_input_file(p, quiet, example) != kLoadDone) return {};
-  testing::FixedClock clock;
-  Random rng(clock);
-  rng.set_fixed_seed(5);
-  SearchSolution s(p.N_Order, p.N_Job, p.N_Machine);
-  s.random_assignment(p, rng);
-  s.export_arrays(p.J_A, p.M_wload);
-  SCH schedule;
-  schedule.build_from_assignment(p.N_Order, p.N_Job, p.N_Machine, p.J_A, p.M_wload);
-  const std::string path = dir_->filePath(QStringLiteral("busy_plan.rsf")).toStdString();
-  if (write_released_schedule_file(path, schedule, p) != kFileDone) return {};
-  return path;
+  return testing::write_released_busy_shop(
+      dir_->filePath(QStringLiteral("busy_plan.rsf")).toStdString());
 }
 
 void ReschedulerWindowTest::load(const std::string& path) {

@@ -217,10 +217,16 @@ void ReschedulerWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void ReschedulerWindow::load() {
+void ReschedulerWindow::load() { load_from(std::nullopt); }
+
+void ReschedulerWindow::load_file(const std::string& path) { load_from(path); }
+
+void ReschedulerWindow::load_from(const std::optional<std::string>& path) {
   close_results();
   comparison_.reset();
-  if (rescheduler_.load(problem_, state_, ui_, state_.program_folder) == 1) {
+  const int result = path ? rescheduler_.load_file(problem_, state_, ui_, *path)
+                          : rescheduler_.load(problem_, state_, ui_, state_.program_folder);
+  if (result == 1) {
     set_loaded_controls_enabled(true);
     problem_.first_run = true;
   } else {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/window_set.h"
@@ -37,6 +38,9 @@ class ReschedulerWindow : public QDialog {
 
   // The buttons' actions.
   void load();
+  // Loads the file as "Load shop data and released schedule" does after its
+  // dialog.
+  void load_file(const std::string& path);
   void modify_environment();
   void show_initial_state();
   void run();
@@ -65,6 +69,8 @@ class ReschedulerWindow : public QDialog {
  private:
   // The actions that need a loaded rescheduler, and the four edits.
   void set_loaded_controls_enabled(bool enabled);
+  // Loading from the given file, or through the open dialog.
+  void load_from(const std::optional<std::string>& path);
   // The leaving checks of the fields an action reads; false when one of
   // them reset a value.
   bool fields_valid(std::initializer_list<CheckedField*> fields);

@@ -88,6 +88,9 @@ int run_reschedule_greedy(Problem& problem, ProcessState& state, Rescheduler& re
   plan.deadline = deadline;
   GreedyProgress progress(state, ui);
   GreedyOutcome outcome = run_greedy_team(make, solution, plan, state.priorities, rng, progress);
+  // The step of the team's best, not of the best a thread happened to
+  // report first.
+  state.status.best_step = outcome.best_iteration;
 
   // The best timed and measured again, as the tabu rescheduling run ends.
   evaluate_rescheduled(solution, outcome.values, problem, start, freeze_time);

@@ -535,6 +535,9 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   GreedyProgress progress(state, ui);
   const GreedyOutcome outcome =
       run_greedy_team(make, solution, plan, state.priorities, rng, progress);
+  // Searches side by side report their bests live in the order the threads
+  // happen to find them; the step kept is the one of the team's best.
+  st.best_step = outcome.best_iteration;
   write_greedy_tail(out, clock.now_seconds() - start_time, outcome);
   out << "\n\n";
 

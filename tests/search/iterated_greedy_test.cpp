@@ -609,6 +609,7 @@ TEST(IteratedGreedy, TheSameSeedAndNumberOfThreadsGiveTheSameResult) {
   }
 
   std::string logs[2], schedules[2];
+  int best_steps[2] = {};
   for (int i = 0; i < 2; ++i) {
     TempDir dir;
     FixedClock clock;
@@ -624,8 +625,12 @@ TEST(IteratedGreedy, TheSameSeedAndNumberOfThreadsGiveTheSameResult) {
     ASSERT_EQ(run_iterated_greedy(p, state, ui, rng), 1);
     logs[i] = state.status.log_text;
     schedules[i] = schedule_file_text(state.current_schedule);
+    // The step reported (--json "best_step") is the team's, not the one a
+    // thread happened to show first.
+    best_steps[i] = state.status.best_step;
   }
   EXPECT_NE(logs[0].find("\nThreads: 2 Time budget: none\n"), std::string::npos);
+  EXPECT_EQ(best_steps[0], best_steps[1]);
   EXPECT_EQ(logs[0], logs[1]);
   EXPECT_EQ(schedules[0], schedules[1]);
 }

@@ -82,6 +82,23 @@ int import_schedule(const std::string& path, const Problem& problem, SCH& schedu
   return import_schedule_text(path, text, problem, schedule);
 }
 
+int load_problem_and_schedule(const std::string& command, const std::string& problem_path,
+                              const std::string& schedule_path,
+                              const std::vector<NamedFile>& outputs, UserInterface& ui,
+                              Problem& problem, SCH& schedule) {
+  const bool released_only = schedule_path.empty();
+  if (released_only && !has_extension(problem_path, ".rsf") && problem_path != kStandardStream) {
+    throw UsageError{command + " needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
+  }
+  check_outputs({{"PROBLEM", problem_path}, {"SCHEDULE", schedule_path}}, outputs);
+  std::string text;  // a released file is read once for its shop and its schedule
+  if (const int status = load_problem(problem_path, problem, ui, &text); status != 0) {
+    return status;
+  }
+  return released_only ? import_schedule_text(problem_path, text, problem, schedule)
+                       : import_schedule(schedule_path, problem, schedule);
+}
+
 int scheduled_jobs(const SCH& schedule) {
   int n = 0;
   for (int j = 1; j <= schedule.n_jobs && j < static_cast<int>(schedule.job_route.size()); ++j) {

@@ -219,6 +219,16 @@ CLI::Option* add_output_option(CLI::App& command, const std::string& name, std::
 // UsageError saying which option and why. Outputs with an empty path (not
 // asked for) are skipped.
 void check_outputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs);
+// PROBLEM and SCHEDULE of a command that reads a timed schedule (evaluate,
+// gantt, explain): a problem and a schedule file, or a released schedule file
+// (or "-") alone, which carries both and is read once. Checks the names and
+// the outputs first (a UsageError "<command> needs PROBLEM and SCHEDULE, ..."
+// or from check_outputs), then loads the problem and imports the schedule.
+// Returns 0, or the exit status after telling standard error why.
+int load_problem_and_schedule(const std::string& command, const std::string& problem_path,
+                              const std::string& schedule_path,
+                              const std::vector<NamedFile>& outputs, UserInterface& ui,
+                              Problem& problem, SCH& schedule);
 // The same for the run log a search will write: the --log file, or the
 // default log in the program's folder (or the per-user folder). When no
 // folder takes the default log, a UsageError says why and suggests --log.

@@ -210,20 +210,12 @@ int run_explain(const ExplainOptions& o) {
       1) {
     throw UsageError{"explain needs one of --job N, --order N or --late"};
   }
-  const bool released_only = o.second.empty();
-  const std::string schedule_path = released_only ? o.first : o.second;
-  if (released_only && !has_extension(o.first, ".rsf") && o.first != kStandardStream) {
-    throw UsageError{"explain needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
-  }
-  check_outputs({{"PROBLEM", o.first}, {"SCHEDULE", o.second}}, {});
+  const std::string& schedule_path = o.second.empty() ? o.first : o.second;
   TerminalUi ui(std::cerr, false);
   Problem problem;
-  std::string text;  // a released file is read once for its shop and its schedule
-  if (const int status = load_problem(o.first, problem, ui, &text); status != 0) return status;
   SCH schedule;
-  if (const int status = released_only
-                             ? import_schedule_text(schedule_path, text, problem, schedule)
-                             : import_schedule(schedule_path, problem, schedule);
+  if (const int status =
+          load_problem_and_schedule("explain", o.first, o.second, {}, ui, problem, schedule);
       status != 0) {
     return status;
   }

@@ -104,22 +104,12 @@ std::unique_ptr<QGuiApplication> offscreen_application() {
 }
 
 int run_gantt(const GanttOptions& o) {
-  const bool released_only = o.second.empty();
-  const std::string schedule_path = released_only ? o.first : o.second;
-  if (released_only && !has_extension(o.first, ".rsf") && o.first != kStandardStream) {
-    throw UsageError{"gantt needs PROBLEM and SCHEDULE, or a released schedule file (.rsf)"};
-  }
   const ChartFileFormat format = chosen_format(o);
-  check_outputs({{"PROBLEM", o.first}, {"SCHEDULE", o.second}}, {{"--out", o.out}});
-
   TerminalUi ui(std::cerr, false);
   Problem problem;
-  std::string text;  // a released file is read once for its shop and its schedule
-  if (const int status = load_problem(o.first, problem, ui, &text); status != 0) return status;
   SCH schedule;
-  if (const int status = released_only
-                             ? import_schedule_text(schedule_path, text, problem, schedule)
-                             : import_schedule(schedule_path, problem, schedule);
+  if (const int status = load_problem_and_schedule("gantt", o.first, o.second, {{"--out", o.out}},
+                                                   ui, problem, schedule);
       status != 0) {
     return status;
   }

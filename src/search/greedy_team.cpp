@@ -138,12 +138,20 @@ GreedyOutcome run_greedy_team(const SearchMaker& make, SearchSolution& solution,
   std::vector<std::unique_ptr<WorkerObserver>> observers;
   Shared shared;
   shared.priorities = priorities;
+  rngs.reserve(static_cast<size_t>(n));
   for (int w = 0; w < n; ++w) {
     searches.push_back(make(w));
-    const uint64_t high = static_cast<uint64_t>(rng.next());
-    const uint64_t low = static_cast<uint64_t>(rng.next());
-    rngs.emplace_back(rng.clock());
-    rngs.back().seed((high << 31) ^ low ^ static_cast<uint64_t>(w));
+    if (w == 0) {
+      // The first search draws what a search alone would: until it goes on
+      // from another's solution it takes the same steps, so a team is never
+      // behind one search that has had as much time.
+      rngs.push_back(rng);
+    } else {
+      const uint64_t high = static_cast<uint64_t>(rng.next());
+      const uint64_t low = static_cast<uint64_t>(rng.next());
+      rngs.emplace_back(rng.clock());
+      rngs.back().seed((high << 31) ^ low ^ static_cast<uint64_t>(w));
+    }
     observers.push_back(std::make_unique<WorkerObserver>(shared, plan.deadline, w == 0));
   }
   // What a search goes on from at the start of the next epoch: the team's

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -258,6 +260,73 @@ struct SweepTask {
   // The end of the availability interval that holds the task (the largest
   // value without a calendar, the least when no interval holds it).
   int64_t interval_end = 0;
+  // How much later the task may be shifted and stay in that interval
+  // (negative: not at all).
+  int64_t room = 0;
+  int64_t lateness = 0;  // its end minus its order's due time
+  bool gapless = false;  // it started as its machine fell free
+  // Its job's earliness does not change when the task starts later.
+  bool early_fixed = false;
+};
+
+// Largest and least values of ranges of a fixed array, each in O(1) after
+// an O(n log n) build.
+class RangeTable {
+ public:
+  template <class F>
+  void build(int n, F value) {
+    n_ = n;
+    levels_ = 1;
+    while ((1 << levels_) <= n) ++levels_;
+    min_.resize(static_cast<size_t>(levels_) * static_cast<size_t>(n + 1));
+    max_.resize(min_.size());
+    for (int i = 0; i < n; ++i)
+      min_[static_cast<size_t>(i)] = max_[static_cast<size_t>(i)] = value(i);
+    for (int k = 1; k < levels_; ++k) {
+      const size_t row = static_cast<size_t>(k) * static_cast<size_t>(n + 1);
+      const size_t prev = row - static_cast<size_t>(n + 1);
+      const int half = 1 << (k - 1);
+      for (int i = 0; i + (1 << k) <= n; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        min_[row + at] = std::min(min_[prev + at], min_[prev + at + static_cast<size_t>(half)]);
+        max_[row + at] = std::max(max_[prev + at], max_[prev + at + static_cast<size_t>(half)]);
+      }
+    }
+  }
+  // Over indices a..b (a <= b).
+  int64_t min(int a, int b) const {
+    const int k = level(b - a + 1);
+    const size_t row = static_cast<size_t>(k) * static_cast<size_t>(n_ + 1);
+    return std::min(min_[row + static_cast<size_t>(a)],
+                    min_[row + static_cast<size_t>(b - (1 << k) + 1)]);
+  }
+  int64_t max(int a, int b) const {
+    const int k = level(b - a + 1);
+    const size_t row = static_cast<size_t>(k) * static_cast<size_t>(n_ + 1);
+    return std::max(max_[row + static_cast<size_t>(a)],
+                    max_[row + static_cast<size_t>(b - (1 << k) + 1)]);
+  }
+
+ private:
+  static int level(int length) { return std::bit_width(static_cast<unsigned>(length)) - 1; }
+  int n_ = 0;
+  int levels_ = 0;
+  std::vector<int64_t> min_, max_;
+};
+
+// What the sweep of a machine knows of its gapless runs (tasks each started
+// as the one before ended): a delay that reaches a run moves its tasks as a
+// whole, as long as they stay in their availability intervals.
+struct SweepRuns {
+  std::vector<int> run_end;                     // per position: the last position of its run
+  std::vector<int> late, in_time, early_moves;  // per position: counts up to it
+  RangeTable room;                              // per position - 1: the task's room
+  RangeTable lateness;                          // per position - 1: the task's lateness
+  // Per run, from its first position: (lateness, position) of its tasks of
+  // jobs in time, the latest first; first_in_time[p] is where the run of
+  // position p starts in it.
+  std::vector<std::pair<int64_t, int>> in_time_by_lateness;
+  std::vector<int> first_in_time, last_in_time;
 };
 
 struct MoveEvaluator::Impl {
@@ -318,6 +387,7 @@ struct MoveEvaluator::Impl {
   bool hash_valid = false;
   uint64_t working_hash = 0;
   std::vector<SweepTask> sweep_tasks;  // per position of the machine swept
+  SweepRuns sweep_runs;
 
   void enqueue(int m, int p) {
     pending[static_cast<size_t>(m)].push_back(p);
@@ -1094,7 +1164,56 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
         task.interval_end = machine.calendar[interval].ET;
       }
     }
+    const JobFacts& f = x.facts[j];
+    task.room = task.interval_end == INT64_MAX   ? INT64_MAX
+                : task.interval_end == INT64_MIN ? -1
+                                                 : std::min(task.interval_end - rec[q].EndT,
+                                                            task.interval_end - 1 - rec[q].StartT);
+    task.lateness = static_cast<int64_t>(rec[q].EndT) - f.cet;
+    task.gapless = q > 1 && rec[q].StartT == rec[q - 1].EndT;
+    task.early_fixed = rec[q].EndT >= 0 && rec[q].StartT >= 0 &&
+                       (task.other_start <= rec[q].StartT || rec[q].StartT >= f.cst);
   }
+  // The runs: counts up to each position, ranges of room and lateness, and
+  // each run's tasks in time by lateness.
+  SweepRuns& runs = x.sweep_runs;
+  const auto sized = [](std::vector<int>& v, int size) {
+    v.resize(static_cast<size_t>(size));
+    v[0] = 0;
+  };
+  sized(runs.run_end, n + 1);
+  sized(runs.late, n + 1);
+  sized(runs.in_time, n + 1);
+  sized(runs.early_moves, n + 1);
+  sized(runs.first_in_time, n + 1);
+  sized(runs.last_in_time, n + 1);
+  for (int q = 1; q <= n; ++q) {
+    const SweepTask& task = tail[static_cast<size_t>(q)];
+    runs.late[q] = runs.late[q - 1] + (task.lateness > 0 ? 1 : 0);
+    runs.in_time[q] = runs.in_time[q - 1] + (task.lateness > 0 ? 0 : 1);
+    runs.early_moves[q] = runs.early_moves[q - 1] + (task.early_fixed ? 0 : 1);
+  }
+  for (int q = n; q >= 1; --q) {
+    runs.run_end[q] = q < n && tail[static_cast<size_t>(q) + 1].gapless ? runs.run_end[q + 1] : q;
+  }
+  runs.room.build(n, [&](int i) { return tail[static_cast<size_t>(i) + 1].room; });
+  runs.lateness.build(n, [&](int i) { return tail[static_cast<size_t>(i) + 1].lateness; });
+  runs.in_time_by_lateness.clear();
+  for (int head = 1; head <= n; head = runs.run_end[head] + 1) {
+    const int first = static_cast<int>(runs.in_time_by_lateness.size());
+    for (int q = head; q <= runs.run_end[head]; ++q) {
+      const int64_t lateness = tail[static_cast<size_t>(q)].lateness;
+      if (lateness <= 0) runs.in_time_by_lateness.emplace_back(lateness, q);
+    }
+    std::sort(runs.in_time_by_lateness.begin() + first, runs.in_time_by_lateness.end(),
+              std::greater<>());
+    const int last = static_cast<int>(runs.in_time_by_lateness.size());
+    for (int q = head; q <= runs.run_end[head]; ++q) {
+      runs.first_in_time[q] = first;
+      runs.last_in_time[q] = last;
+    }
+  }
+
   const size_t positions = static_cast<size_t>(n + 2 - from);
   values.resize(positions);
   exact.resize(positions);
@@ -1152,8 +1271,9 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       last_type = block.setup_type;
       have_last = true;
     }
-    // The tasks behind it, each the last of its job, until one ends as before.
-    for (int i = q; i <= n; ++i) {
+    // The tasks behind it, each the last of its job, until one ends as
+    // before; true at that one.
+    const auto walk = [&](int i) {
       const SweepTask& task = tail[static_cast<size_t>(i)];
       const int j = task.job;
       const JobFacts& f = x.facts[j];
@@ -1164,8 +1284,7 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       // predecessor, starts as much later as that now ends later, as long
       // as the interval that held it still does (a calendar's intervals
       // are ascending and apart, so none before it can take the task).
-      if (delay > 0 && old.StartT == rec[i - 1].EndT && old.EndT + delay <= task.interval_end &&
-          old.StartT + delay < task.interval_end) {
+      if (delay > 0 && task.gapless && delay <= task.room) {
         r = old;
         r.StartT = saturate(old.StartT + delay);
         r.EndT = saturate(old.EndT + delay);
@@ -1200,7 +1319,56 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       }
       last = r;
       last_type = f.setup_type;
-      if (r.EndT == old.EndT) break;
+      return r.EndT == old.EndT;
+    };
+    int i = q;
+    bool ended = q > n || walk(i++);
+    while (!ended && i <= n) {
+      // A gapless run that the delay reaches moves as a whole up to the
+      // first of its tasks the delay would push out of its interval: the
+      // late jobs' tardiness and lateness grow by the delay, and of the
+      // jobs in time those nearest their due time become late.
+      const int64_t d = static_cast<int64_t>(last.EndT) - rec[i - 1].EndT;
+      const int end = runs.run_end[i];
+      if (tail[static_cast<size_t>(i)].gapless && d > 0 && end > i &&
+          runs.room.min(i - 1, i) >= d) {
+        int k = i + 1;  // the last task that stays, at least i + 1
+        for (int lo = k, hi = end; lo <= hi;) {
+          const int mid = lo + (hi - lo) / 2;
+          if (runs.room.min(i - 1, mid - 1) >= d) {
+            k = mid;
+            lo = mid + 1;
+          } else {
+            hi = mid - 1;
+          }
+        }
+        if (runs.early_moves[k] == runs.early_moves[i - 1] && rec[k].EndT + d <= INT_MAX) {
+          const int late = runs.late[k] - runs.late[i - 1];
+          int64_t in_time = runs.in_time[k] - runs.in_time[i - 1];
+          t.sum_tardiness += d * late;
+          t.sum_abs_lateness += d * late;
+          for (int e = runs.first_in_time[i]; e < runs.last_in_time[i]; ++e) {
+            const auto [lateness, p] = runs.in_time_by_lateness[static_cast<size_t>(e)];
+            if (lateness + d <= 0) break;
+            if (p < i || p > k) continue;
+            t.sum_tardiness += lateness + d;
+            t.sum_abs_lateness += 2 * lateness + d;
+            ++t.late_jobs;
+            late_change(x.facts[seq[p]].order, 1);
+            --in_time;
+          }
+          t.sum_abs_lateness -= d * in_time;
+          raised_tardiness = std::max(raised_tardiness, runs.lateness.max(i - 1, k - 1) + d);
+          raised_completion = std::max<int64_t>(raised_completion, rec[k].EndT + d);
+          last = rec[k];
+          last.StartT = static_cast<int>(last.StartT + d);
+          last.EndT = static_cast<int>(last.EndT + d);
+          last_type = x.facts[seq[k]].setup_type;
+          i = k + 1;
+          continue;
+        }
+      }
+      ended = walk(i++);
     }
     for (int o : x.touched_orders) {
       const int before = x.order_late[o];

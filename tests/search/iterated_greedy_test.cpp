@@ -635,6 +635,35 @@ TEST(IteratedGreedy, TheSameSeedAndNumberOfThreadsGiveTheSameResult) {
   EXPECT_EQ(schedules[0], schedules[1]);
 }
 
+// Until it goes on from another search's solution, the first search of a
+// team takes the steps a search alone takes with the same seed, so a team
+// given as much time is never behind one search.
+TEST(IteratedGreedy, TheFirstSearchOfATeamGoesAsASearchAlone) {
+  Problem problem = medium(7);
+  const SearchSolution start = random_solution(problem, 7);
+  struct Results final : GreedyObserver {
+    void iteration_done(int, const OBJ_VALUE& current) override { values.push_back(current); }
+    std::vector<OBJ_VALUE> values;
+  };
+  Results alone, team;
+  for (const int searches : {1, 3}) {
+    SearchSolution s(start);
+    FixedClock clock;
+    Random rng(clock);
+    rng.seed(41);
+    TeamPlan plan;
+    plan.searches = searches;
+    plan.iterations = 6;
+    plan.epoch = 6;
+    run_greedy_team(
+        [&](int) { return std::make_unique<IteratedGreedy>(problem, GreedyParameters{}); }, s, plan,
+        Priorities{}, rng, searches == 1 ? alone : team);
+  }
+  ASSERT_EQ(alone.values.size(), 6u);
+  ASSERT_EQ(team.values.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) expect_same_objectives(team.values[i], alone.values[i]);
+}
+
 // A time budget ends the run before its iterations do (the clock here moves
 // a second at every reading), on one thread and on several.
 TEST(IteratedGreedy, ATimeBudgetEndsTheRunEarly) {

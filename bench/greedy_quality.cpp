@@ -503,20 +503,28 @@ void tiny_suite(const Options& o) {
 }
 
 // `vema generate --seed 9` under the default priorities: when the iterated
-// greedy on one thread first has no late job, within 5 s of processor time.
+// greedy on one thread first has no late job, within 5 s of processor time,
+// for searches with seeds --first-seed .. (--seeds of them).
 void late_jobs_suite(const Options& o) {
   std::printf("no-late-jobs: the iterated greedy on 1 thread, 5 s of processor time\n");
-  for (const uint64_t seed : {9}) {
-    vema::Problem problem = generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic,
-                                     seed, "default-" + std::to_string(seed));
-    const vema::Priorities priorities = o.priorities.value_or(vema::Priorities{});
+  const vema::Problem generated =
+      generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic, 9, "default-9");
+  const vema::Priorities priorities = o.priorities.value_or(vema::Priorities{});
+  int reached = 0;
+  for (int i = 0; i < o.seeds; ++i) {
+    const uint64_t seed = static_cast<uint64_t>(o.first_seed + i);
+    vema::Problem problem = generated;
     const GreedyResult r = run_greedy(problem, o, priorities, seed, 1, 5.0, false);
-    std::printf("default-%llu (%d jobs): no late job after %.2f s (start %.3f s: %s); at 5 s: ",
-                static_cast<unsigned long long>(seed), problem.N_Job, r.no_late_jobs,
-                r.start_seconds, r.start_name.c_str());
+    reached += r.no_late_jobs >= 0 ? 1 : 0;
+    std::printf(
+        "default-9 (%d jobs), search seed %llu: no late job after %.2f s (start %.3f s: %s); at 5 "
+        "s: ",
+        problem.N_Job, static_cast<unsigned long long>(seed), r.no_late_jobs, r.start_seconds,
+        r.start_name.c_str());
     print_six("", r.values);
+    std::fflush(stdout);
   }
-  std::printf("\n");
+  std::printf("no-late-jobs: no late job within 5 s in %d of %d searches\n\n", reached, o.seeds);
 }
 
 // Long runs of the iterated greedy on the one-machine problems (seeds 1..N,

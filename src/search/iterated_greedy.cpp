@@ -208,9 +208,23 @@ void IteratedGreedy::choose_destroyed(int d, Random& rng) {
   };
   int chosen = 0;
   if (d > 1 && d < n && rng.mod(2) == 1) {
-    // An order at random and the orders on its machines nearest to it in
-    // due time.
-    take(0, rng.mod(n));
+    // An order at random (a late one when there are any) and the orders
+    // on its machines nearest to it in due time.
+    const SearchSolution& now = evaluator_->current();
+    late_orders_.clear();
+    for (int i = 0; i < n; ++i) {
+      const ORDER& order = problem_.Orders[orders_[static_cast<size_t>(i)]];
+      for (int j = order.FirstJob; j < order.FirstJob + order.NJob; ++j) {
+        const int* a = now.assignment(j);
+        const int k = route_length(a[0]);
+        if (k > 0 && now.timing(a[k])[now.position_of(j)[k]].EndT > order.CET) {
+          late_orders_.push_back(i);
+          break;
+        }
+      }
+    }
+    const int late = static_cast<int>(late_orders_.size());
+    take(0, late > 0 ? late_orders_[static_cast<size_t>(rng.mod(late))] : rng.mod(n));
     chosen = 1;
     const ORDER& seed = problem_.Orders[orders_[0]];
     const SearchSolution& s = evaluator_->current();

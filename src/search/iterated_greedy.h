@@ -160,6 +160,7 @@ class IteratedGreedy {
   std::vector<int> removed_;  // jobs taken out together
   std::vector<Placement> places_, restore_;
   std::vector<int> slot_;                  // per order: its index in orders_, or -1
+  std::vector<int> late_orders_;           // indices in orders_ of late orders
   std::vector<std::pair<int, int>> near_;  // related orders: due-time distance, order
 };
 

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "schedule/timing_rules.h"
+#include "search/block_share.h"
 
 namespace vema {
 
@@ -1267,9 +1268,36 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       if (after.late) late_change(o_block, 1);
       raised_tardiness = std::max(raised_tardiness, after.tardiness);
       raised_completion = std::max<int64_t>(raised_completion, r.EndT);
+      const int64_t previous_end = have_last ? last.EndT : INT64_MIN;
       last = r;
       last_type = block.setup_type;
       have_last = true;
+      // From the second job on, each takes what the one before took and
+      // starts as it ends; the rest follow in closed form when they all
+      // stay in the interval that holds this one.
+      const int rest = count - 1 - b;
+      if (b == 1 && rest > 0 && machine.speed != 0 && r.StartT == previous_end && r.StartT >= 0) {
+        const int64_t dur = static_cast<int64_t>(r.EndT) - r.StartT;
+        const int64_t end = r.EndT + rest * dur;
+        const bool stays =
+            machine.n_cal == 0 ||
+            (r.M_Calendar_OK == 1 && dur > 0 && cursor.index >= 1 &&
+             cursor.index <= machine.n_cal && end <= machine.calendar[cursor.index].ET);
+        if (stays && end <= INT_MAX) {
+          const BlockShare share = block_share(r.EndT + dur, dur, rest, block.cet);
+          t.scheduled += rest;
+          t.late_jobs += share.late;
+          t.sum_tardiness += share.tardiness;
+          t.sum_abs_lateness += share.abs_lateness;
+          setups += rest * (r.Setup == 1 ? 1 : 0);
+          if (share.late > 0) late_change(o_block, static_cast<int>(share.late));
+          raised_tardiness = std::max(raised_tardiness, share.max_tardiness);
+          raised_completion = std::max<int64_t>(raised_completion, end);
+          last.StartT = static_cast<int>(end - dur);
+          last.EndT = static_cast<int>(end);
+          break;
+        }
+      }
     }
     // The tasks behind it, each the last of its job, until one ends as
     // before; true at that one.

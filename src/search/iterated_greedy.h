@@ -126,8 +126,9 @@ class IteratedGreedy {
   // when that improved the schedule.
   bool move_order(int order, const Priorities& priorities, Random& rng);
   // Puts the first d entries of orders_ to the orders the iteration takes
-  // out: at random, or, every other time on average, an order at random and
-  // the orders nearest to it in due time among those on its machines.
+  // out: at random, or, every other time on average, an order at random (a
+  // late one when there are any) and the orders nearest to it in due time
+  // among those on its machines.
   void choose_destroyed(int d, Random& rng);
   // The jobs near the placement's places (and their orders) are to be
   // looked at again.

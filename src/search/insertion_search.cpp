@@ -298,14 +298,15 @@ using Estimate = std::array<int64_t, 8>;
 
 // weighted_difference (base, estimate) for records that differ in
 // objectives 1..7 at most.
+// The values are never negative; a term whose values are equal or whose
+// priority is 0 adds exactly 0, so every term is formed (without branches).
 double estimated_worsening(const Estimate& base, const Estimate& e, const Priorities& p) {
   double sum = 0;
   for (int i = 1; i <= 7; ++i) {
     const int64_t x = base[i];
     const int64_t y = e[i];
-    if (x == y || p.objective[i] == 0) continue;
-    sum +=
-        p.objective[i] * (static_cast<double>(y - x) * 100.0 / static_cast<double>(std::max(x, y)));
+    const int64_t larger = std::max<int64_t>(std::max(x, y), 1);
+    sum += p.objective[i] * (static_cast<double>(y - x) * 100.0 / static_cast<double>(larger));
   }
   return sum;
 }

@@ -105,6 +105,7 @@ void TerminalUi::request_stop(StopCause cause) {
 }
 
 std::string TerminalUi::end_reason() const {
+  if (state_ != nullptr && state_->status.budget_ended) return "time limit";
   if (state_ == nullptr || !state_->status.stopped) return "completed";
   return stops_on_its_own() ? "time limit" : "stopped";
 }

@@ -91,6 +91,7 @@ int run_reschedule_greedy(Problem& problem, ProcessState& state, Rescheduler& re
   // The step of the team's best, not of the best a thread happened to
   // report first.
   state.status.best_step = outcome.best_iteration;
+  state.status.budget_ended = outcome.out_of_time;
 
   // The best timed and measured again, as the tabu rescheduling run ends.
   evaluate_rescheduled(solution, outcome.values, problem, start, freeze_time);

@@ -552,6 +552,7 @@ int run_iterated_greedy(Problem& problem, ProcessState& state, UserInterface& ui
   // Searches side by side report their bests live in the order the threads
   // happen to find them; the step kept is the one of the team's best.
   st.best_step = outcome.best_iteration;
+  st.budget_ended = outcome.out_of_time;
   write_greedy_tail(out, clock.now_seconds() - start_time, outcome);
   out << "\n\n";
 

@@ -96,6 +96,8 @@ struct RunStatus {
   // The run ended early because a stop was asked for and confirmed (the
   // stop button, the time limit, an interrupt), not by running its course.
   bool stopped = false;
+  // The run's own time budget (the iterated greedy's "Seconds:") ended it.
+  bool budget_ended = false;
   // A rescheduling run: whether the frozen tasks kept their places.
   bool frozen_part_kept = true;
   std::string log_text;  // the finished run's log, for the result window's memo

@@ -531,6 +531,15 @@ TEST(TerminalUi, TheTimeLimitEndsARunWithoutAQuestion) {
   EXPECT_EQ(err3.str(),
             "vema: time budget (--seconds) reached; the best schedule so far is kept\n");
   EXPECT_EQ(ui3.end_reason(), "time limit");
+
+  // A fourth, whose search ended itself at its own budget: nothing asked,
+  // and it too ends as a time limit, not as a run that went its course.
+  ProcessState fourth;
+  std::ostringstream err4;
+  cli::TerminalUi ui4(err4, false, clock.reading());
+  ui4.watch_run(&fourth, 0, false);
+  fourth.status.budget_ended = true;
+  EXPECT_EQ(ui4.end_reason(), "time limit");
 }
 
 }  // namespace

@@ -686,6 +686,7 @@ TEST(IteratedGreedy, ATimeBudgetEndsTheRunEarly) {
     EXPECT_NE(log.find("\nThreads: " + std::to_string(threads) + " Time budget: 40 (sec)\n"),
               std::string::npos);
     EXPECT_NE(log.find("\n The time budget has ended the run.\n"), std::string::npos);
+    EXPECT_TRUE(state.status.budget_ended);
     EXPECT_LT(number_after_label(log, " iterations: "), 9999);
     EXPECT_TRUE(ui.questions.empty());
     SearchSolution published(state.current_schedule);

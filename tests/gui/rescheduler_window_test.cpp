@@ -75,6 +75,7 @@ class ReschedulerWindowTest : public testing::ApplicationTest {
   void full_round_from_load_to_results();
   void deviation_priority_changed_during_a_run_acts_from_the_next_step();
   void iterated_greedy_reschedules_and_keeps_the_frozen_tasks();
+  void seconds_field_gives_the_iterated_greedy_its_budget();
 
  private:
   ReschedulerWindow& window() { return *app_->windows().rescheduler; }
@@ -700,7 +701,9 @@ void ReschedulerWindowTest::iterated_greedy_reschedules_and_keeps_the_frozen_tas
   QVERIFY(w.steps_field()->isEnabled());
   QVERIFY(!w.loops_field()->isEnabled());
   QVERIFY(!w.tabu_field()->isEnabled());
+  QVERIFY(!w.seconds_field()->isHidden());
   w.steps_field()->setText(QStringLiteral("3"));
+  testing::save_desktop_screenshot(QStringLiteral("rescheduler_iterated_greedy"));
   bool deviations_shown = false;
   ui_->on_process_events = [&] {
     deviations_shown = deviations_shown || (progress().isVisible() && !w.isVisible() &&
@@ -738,6 +741,45 @@ void ReschedulerWindowTest::iterated_greedy_reschedules_and_keeps_the_frozen_tas
   w.method_list()->setCurrentIndex(ReschedulerWindow::kTabu);
   QVERIFY(w.loops_field()->isEnabled());
   QVERIFY(w.tabu_field()->isEnabled());
+  QVERIFY(w.seconds_field()->isHidden());
+}
+
+void ReschedulerWindowTest::seconds_field_gives_the_iterated_greedy_its_budget() {
+  ReschedulerWindow& w = window();
+  show_window();
+  load(released_busy_shop());
+  w.freeze_field()->setText(QString::number(released_start_at(0.4)));
+  QVERIFY(w.seconds_field()->isHidden());
+  w.method_list()->setCurrentIndex(ReschedulerWindow::kGreedy);
+  CheckedField* f = w.seconds_field();
+  QVERIFY(!f->isHidden());
+  QVERIFY(f->isEnabled());
+  QCOMPARE(f->text(), QStringLiteral("30"));
+  // Leaving it empty: the field's message and its reset text.
+  f->setFocus(Qt::OtherFocusReason);
+  QTRY_VERIFY(f->hasFocus());
+  f->setText(QString());
+  ui_->messages.clear();
+  w.button(QStringLiteral("Run"))->setFocus(Qt::TabFocusReason);
+  QCOMPARE(f->text(), QStringLiteral("30"));
+  QCOMPARE(ui_->messages.size(), size_t{1});
+  QCOMPARE(QString::fromStdString(ui_->messages[0]),
+           QStringLiteral(
+               " The value of the Seconds field is out of the range! It must be in [1 - 9999]."));
+  // The budget ends a run long before its iterations (the clock moves on a
+  // second at every reading), frozen tasks kept.
+  f->setText(QStringLiteral("7"));
+  w.steps_field()->setText(QStringLiteral("9999"));
+  clock_->set_step(1);
+  w.button(QStringLiteral("Run"))->click();
+  clock_->set_step(0);
+  QCOMPARE(app_->state().greedy.seconds, 7.0);
+  QVERIFY(app_->state().status.budget_ended);
+  QVERIFY(app_->state().status.frozen_part_kept);
+  const QString log = chart().log_text(ResultChartWindow::Page::kIndex);
+  QVERIFY2(log.contains(QStringLiteral(" Time budget: 7 (sec)\n")), qPrintable(log));
+  QVERIFY(log.contains(QStringLiteral("\n The time budget has ended the run.\n")));
+  QVERIFY(w.comparison().has_value());
 }
 
 }  // namespace vema

@@ -295,6 +295,7 @@ void SchedulerWindowTest::seconds_field_gives_the_iterated_greedy_its_budget() {
   w.method_list()->setCurrentIndex(SchedulerWindow::kIteratedGreedy);
   NumberField* f = w.seconds_field();
   QCOMPARE(f->text(), QStringLiteral("30"));
+  testing::save_desktop_screenshot(QStringLiteral("scheduler_window_iterated_greedy"));
   // Leaving it empty: the field's message and its reset text.
   f->setFocus(Qt::OtherFocusReason);
   QTRY_VERIFY(f->hasFocus());

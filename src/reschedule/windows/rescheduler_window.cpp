@@ -87,6 +87,12 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
                      " The value of the TabuList size field is out of the range! It must be in [1 "
                      "- 9999].",
                      "150", "150", ui, generate_);
+  // The iterated greedy ends after this many seconds when its iterations
+  // have not ended it before, as in the scheduler window.
+  seconds_ = make_field("seconds", 4, {1, 9999}, {1, 9999},
+                        " The value of the Seconds field is out of the range! It must be in [1 - "
+                        "9999].",
+                        "30", "30", ui, generate_);
   freeze_ = make_field("freeze_time", 4, {0, kMaxFreezeTime}, {0, kMaxFreezeTime},
                        kFreezeTimeMessage, "0", "0", ui, generate_);
   freeze_order_ = new QComboBox(generate_);
@@ -112,6 +118,9 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
     g->addWidget(field, row, 1);
   };
   add_field(3, "Num. of  steps:", steps_);
+  seconds_label_ = make_caption("Seconds:", seconds_, generate_);
+  g->addWidget(seconds_label_, 3, 2, Qt::AlignRight);
+  g->addWidget(seconds_, 3, 3);
   add_field(4, "Num. of loops:", loops_);
   add_field(5, "TabuList size:", tabu_);
   add_field(6, "Freeze time:", freeze_);
@@ -135,20 +144,11 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  QWidget* const order[] = {load_,
-                            method_,
-                            objectives_,
-                            operators_,
-                            shop_,
-                            steps_,
-                            loops_,
-                            tabu_,
-                            freeze_,
-                            freeze_order_,
-                            run_,
-                            initial_state_,
-                            show_results_button_,
-                            close_};
+  QWidget* const order[] = {
+      load_,  method_, objectives_, operators_,    shop_, steps_,         seconds_,
+      loops_, tabu_,   freeze_,     freeze_order_, run_,  initial_state_, show_results_button_,
+      close_,
+  };
   for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   connect(load_, &QPushButton::clicked, this, &ReschedulerWindow::load);
@@ -163,8 +163,8 @@ ReschedulerWindow::ReschedulerWindow(Problem& problem, ProcessState& state, Wind
   connect(run_, &QPushButton::clicked, this, &ReschedulerWindow::run);
   connect(show_results_button_, &QPushButton::clicked, this, &ReschedulerWindow::show_results);
   connect(close_, &QPushButton::clicked, this, &ReschedulerWindow::reject);
-  // The iterated greedy takes its iterations from "Num. of  steps:" and has
-  // no loops or tabu list.
+  // The iterated greedy takes its iterations from "Num. of  steps:" and its
+  // budget from "Seconds:", and has no loops or tabu list.
   connect(method_, &QComboBox::currentIndexChanged, this,
           [this] { set_loaded_controls_enabled(rescheduler_.loaded()); });
 
@@ -179,13 +179,16 @@ QPushButton* ReschedulerWindow::button(const QString& text) const {
 
 void ReschedulerWindow::set_loaded_controls_enabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{run_, shop_, initial_state_, steps_, loops_,
-                                                    tabu_, freeze_}) {
+                                                    tabu_, seconds_, freeze_}) {
     w->setEnabled(enabled);
   }
-  if (method_->currentIndex() == kGreedy) {
+  const bool greedy = method_->currentIndex() == kGreedy;
+  if (greedy) {
     loops_->setEnabled(false);
     tabu_->setEnabled(false);
   }
+  seconds_->setVisible(greedy);
+  seconds_label_->setVisible(greedy);
 }
 
 bool ReschedulerWindow::fields_valid(std::initializer_list<CheckedField*> fields) {
@@ -259,7 +262,7 @@ void ReschedulerWindow::show_initial_state() {
 
 void ReschedulerWindow::run() {
   const bool greedy = method_->currentIndex() == kGreedy;
-  if (!(greedy ? fields_valid({steps_, freeze_})
+  if (!(greedy ? fields_valid({steps_, seconds_, freeze_})
                : fields_valid({steps_, loops_, tabu_, freeze_}))) {
     return;
   }
@@ -270,10 +273,10 @@ void ReschedulerWindow::run() {
   state_.run.steps = steps_->value();
   state_.run.loops_per_step = loops_->value();
   state_.run.tabu_size = tabu_->value();
-  // The iterated greedy on every hardware thread, ended by its iterations
-  // (or the progress window's "Max scheduling time").
+  // The iterated greedy on every hardware thread, ended by its iterations,
+  // its budget or the progress window's "Max scheduling time".
   state_.greedy.threads = 0;
-  state_.greedy.seconds = 0;
+  state_.greedy.seconds = greedy ? seconds_->value() : 0;
   comparison_.reset();
 
   const std::initializer_list<QWidget*> controls = {load_,  method_, objectives_, operators_,

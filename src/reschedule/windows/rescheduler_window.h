@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace vema {
@@ -57,6 +58,7 @@ class ReschedulerWindow : public QDialog {
   CheckedField* steps_field() const { return steps_; }
   CheckedField* loops_field() const { return loops_; }
   CheckedField* tabu_field() const { return tabu_; }
+  CheckedField* seconds_field() const { return seconds_; }
   CheckedField* freeze_field() const { return freeze_; }
   QComboBox* method_list() const { return method_; }
   QComboBox* freeze_order_list() const { return freeze_order_; }
@@ -100,6 +102,8 @@ class ReschedulerWindow : public QDialog {
   CheckedField* steps_ = nullptr;
   CheckedField* loops_ = nullptr;
   CheckedField* tabu_ = nullptr;
+  CheckedField* seconds_ = nullptr;
+  QLabel* seconds_label_ = nullptr;
   CheckedField* freeze_ = nullptr;
   QComboBox* freeze_order_ = nullptr;
   QPushButton* run_ = nullptr;

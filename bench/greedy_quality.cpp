@@ -24,7 +24,7 @@
 // load shows in the wall-time comparison only.
 //
 // Usage: vema_quality [--suite default|one-machine|multi-stage|tiny|all]
-//          [--seeds N] [--first-seed S] [--threads N] [--budget F]
+//          [--seeds N] [--first-seed S] [--problem-seed P] [--threads N] [--budget F]
 //          [--one-machine-seconds S] [--best-known FILE [--update-best-known 1]]
 //          [--destroy D] [--temperature T] [--window W] [--candidates K]
 //          [--beam B] [--exhaustive E] [--priorities a,b,c,d,e,f] [--verbose 1]
@@ -88,6 +88,8 @@ struct Options {
   std::string suite = "all";
   int seeds = 10;
   int first_seed = 1;
+  // The generator's seed of the no-late-jobs problem.
+  int problem_seed = 9;
   int threads = vema::hardware_threads();
   double budget = 1.0;
   double one_machine_seconds = 2.0;
@@ -502,13 +504,15 @@ void tiny_suite(const Options& o) {
               total, tabu_reached);
 }
 
-// `vema generate --seed 9` under the default priorities: when the iterated
-// greedy on one thread first has no late job, within 5 s of processor time,
-// for searches with seeds --first-seed .. (--seeds of them).
+// `vema generate --seed 9` (or --problem-seed) under the default priorities:
+// when the iterated greedy on one thread first has no late job, within 5 s of
+// processor time, for searches with seeds --first-seed .. (--seeds of them).
 void late_jobs_suite(const Options& o) {
   std::printf("no-late-jobs: the iterated greedy on 1 thread, 5 s of processor time\n");
+  const std::string name = "default-" + std::to_string(o.problem_seed);
   const vema::Problem generated =
-      generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic, 9, "default-9");
+      generate(vema::GeneratorParameters{}, vema::GenerationMethod::kBasic,
+               static_cast<uint64_t>(o.problem_seed), name);
   const vema::Priorities priorities = o.priorities.value_or(vema::Priorities{});
   int reached = 0;
   for (int i = 0; i < o.seeds; ++i) {
@@ -517,10 +521,10 @@ void late_jobs_suite(const Options& o) {
     const GreedyResult r = run_greedy(problem, o, priorities, seed, 1, 5.0, false);
     reached += r.no_late_jobs >= 0 ? 1 : 0;
     std::printf(
-        "default-9 (%d jobs), search seed %llu: no late job after %.2f s (start %.3f s: %s); at 5 "
+        "%s (%d jobs), search seed %llu: no late job after %.2f s (start %.3f s: %s); at 5 "
         "s: ",
-        problem.N_Job, static_cast<unsigned long long>(seed), r.no_late_jobs, r.start_seconds,
-        r.start_name.c_str());
+        name.c_str(), problem.N_Job, static_cast<unsigned long long>(seed), r.no_late_jobs,
+        r.start_seconds, r.start_name.c_str());
     print_six("", r.values);
     std::fflush(stdout);
   }
@@ -589,6 +593,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.seeds = std::atoi(v);
     } else if (a == "--first-seed") {
       o.first_seed = std::atoi(v);
+    } else if (a == "--problem-seed") {
+      o.problem_seed = std::atoi(v);
     } else if (a == "--threads") {
       o.threads = std::max(1, std::atoi(v));
     } else if (a == "--budget") {
@@ -685,7 +691,7 @@ int main(int argc, char** argv) {
   const bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
   if (help || !parse(argc, argv, o)) {
     std::cerr << "usage: vema_quality [--suite default|one-machine|multi-stage|tiny|no-late-jobs|"
-                 "all] [--seeds N] [--first-seed S] [--threads N] [--budget F] "
+                 "all] [--seeds N] [--first-seed S] [--problem-seed P] [--threads N] [--budget F] "
                  "[--one-machine-seconds S] [--best-known FILE] [--update-best-known 1] "
                  "[--destroy D] [--temperature T] [--window W] [--candidates K] [--beam B] "
                  "[--exhaustive E] [--priorities a,b,c,d,e,f] [--verbose 1]\n";

@@ -265,6 +265,11 @@ void ReschedulerWindowTest::leaving_an_empty_field_resets_it_data() {
       << "freeze_time"
       << " The value of the Freeze time field is out of the range! It must be in [0 - 9999]."
       << "0";
+  // Shown for the iterated greedy only, which the test then chooses.
+  QTest::newRow("seconds")
+      << "seconds"
+      << " The value of the Seconds field is out of the range! It must be in [1 - 9999]."
+      << "30";
 }
 
 void ReschedulerWindowTest::leaving_an_empty_field_resets_it() {
@@ -273,6 +278,9 @@ void ReschedulerWindowTest::leaving_an_empty_field_resets_it() {
   QFETCH(QString, reset);
   load(released_busy_shop());
   show_window();
+  if (field == QStringLiteral("seconds")) {
+    window().method_list()->setCurrentIndex(ReschedulerWindow::kGreedy);
+  }
   ui_->messages.clear();
   auto* f = window().findChild<CheckedField*>(field);
   f->setFocus(Qt::OtherFocusReason);
@@ -755,17 +763,6 @@ void ReschedulerWindowTest::seconds_field_gives_the_iterated_greedy_its_budget()
   QVERIFY(!f->isHidden());
   QVERIFY(f->isEnabled());
   QCOMPARE(f->text(), QStringLiteral("30"));
-  // Leaving it empty: the field's message and its reset text.
-  f->setFocus(Qt::OtherFocusReason);
-  QTRY_VERIFY(f->hasFocus());
-  f->setText(QString());
-  ui_->messages.clear();
-  w.button(QStringLiteral("Run"))->setFocus(Qt::TabFocusReason);
-  QCOMPARE(f->text(), QStringLiteral("30"));
-  QCOMPARE(ui_->messages.size(), size_t{1});
-  QCOMPARE(QString::fromStdString(ui_->messages[0]),
-           QStringLiteral(
-               " The value of the Seconds field is out of the range! It must be in [1 - 9999]."));
   // The budget ends a run long before its iterations (the clock moves on a
   // second at every reading), frozen tasks kept.
   f->setText(QStringLiteral("7"));

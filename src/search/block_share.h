@@ -1,5 +1,4 @@
-// What a block of jobs that complete one after another adds to the
-// objectives against their due time, in closed form.
+// Closed forms of what a block of jobs adds to the objectives.
 #pragma once
 
 #include <algorithm>

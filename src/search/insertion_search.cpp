@@ -311,13 +311,6 @@ double estimated_worsening(const Estimate& base, const Estimate& e, const Priori
   return sum;
 }
 
-// The completion of a job with a route in s: the end of its last step.
-int completion_of(const SearchSolution& s, int job) {
-  const int* a = s.assignment(job);
-  const int k = route_length(a[0]);
-  return s.timing(a[k])[s.position_of(job)[k]].EndT;
-}
-
 }  // namespace
 
 int64_t InsertionSearch::placement_count(const ORDER& order, const SearchSolution& s,
@@ -393,7 +386,7 @@ size_t InsertionSearch::suffixes(const SearchSolution& s, int machine) {
   max_completion_behind[n + 1] = max_completion;
   for (int q = n; q >= 1; --q) {
     const int j = seq[q];
-    const int c = completion_of(s, j);
+    const int c = s.completion(j);
     const int64_t tardiness =
         std::max<int64_t>(0, static_cast<int64_t>(c) - problem_.Orders[problem_.Jobs[j].O_ID].CET);
     if (tardiness > 0) {
@@ -671,7 +664,7 @@ bool InsertionSearch::best(int job, int count, PlacementEvaluator& evaluator,
   // Rank every placement by its estimate, then try the best ranked.
   for (int f = order.FirstJob; f < order.FirstJob + order.NJob; ++f) {
     if ((f >= job && f < job + count) || route_length(s.assignment(f)[0]) == 0) continue;
-    if (completion_of(s, f) > order.CET) {
+    if (s.completion(f) > order.CET) {
       c.order_late = true;
       break;
     }

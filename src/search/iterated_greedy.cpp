@@ -152,11 +152,7 @@ bool IteratedGreedy::local_search(const Priorities& priorities, Random& rng,
   // order moved at once changes the most), late jobs, the other jobs.
   const auto kind = [&](int u) {
     if (u > jobs) return 0;
-    const SearchSolution& s = ev.current();
-    const int* a = s.assignment(u);
-    const int k = route_length(a[0]);
-    const int end = s.timing(a[k])[s.position_of(u)[k]].EndT;
-    return end > problem_.Orders[problem_.Jobs[u].O_ID].CET ? 1 : 2;
+    return ev.current().completion(u) > problem_.Orders[problem_.Jobs[u].O_ID].CET ? 1 : 2;
   };
   const auto shuffle_from = [&](size_t from) {
     for (size_t i = order_.size() - from; i > 1; --i) {
@@ -210,14 +206,12 @@ void IteratedGreedy::choose_destroyed(int d, Random& rng) {
   if (d > 1 && d < n && rng.mod(2) == 1) {
     // An order at random (a late one when there are any) and the orders
     // on its machines nearest to it in due time.
-    const SearchSolution& now = evaluator_->current();
+    const SearchSolution& s = evaluator_->current();
     late_orders_.clear();
     for (int i = 0; i < n; ++i) {
       const ORDER& order = problem_.Orders[orders_[static_cast<size_t>(i)]];
       for (int j = order.FirstJob; j < order.FirstJob + order.NJob; ++j) {
-        const int* a = now.assignment(j);
-        const int k = route_length(a[0]);
-        if (k > 0 && now.timing(a[k])[now.position_of(j)[k]].EndT > order.CET) {
+        if (route_length(s.assignment(j)[0]) > 0 && s.completion(j) > order.CET) {
           late_orders_.push_back(i);
           break;
         }
@@ -227,7 +221,6 @@ void IteratedGreedy::choose_destroyed(int d, Random& rng) {
     take(0, late > 0 ? late_orders_[static_cast<size_t>(rng.mod(late))] : rng.mod(n));
     chosen = 1;
     const ORDER& seed = problem_.Orders[orders_[0]];
-    const SearchSolution& s = evaluator_->current();
     near_.clear();
     for (int j = seed.FirstJob; j < seed.FirstJob + seed.NJob; ++j) {
       const int* a = s.assignment(j);

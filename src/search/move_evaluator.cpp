@@ -258,11 +258,9 @@ struct SweepTask {
   bool first_task = false;
   int route_pred_end = 0;
   int other_start = 0;  // the least start of the job's other steps
-  // The end of the availability interval that holds the task (the largest
-  // value without a calendar, the least when no interval holds it).
-  int64_t interval_end = 0;
-  // How much later the task may be shifted and stay in that interval
-  // (negative: not at all).
+  // How much later the task may be shifted and stay in the availability
+  // interval that holds it (no limit without a calendar; negative: not at
+  // all, also when no interval holds it).
   int64_t room = 0;
   int64_t lateness = 0;  // its end minus its order's due time
   bool gapless = false;  // it started as its machine fell free
@@ -319,10 +317,10 @@ class RangeTable {
 // as the one before ended): a delay that reaches a run moves its tasks as a
 // whole, as long as they stay in their availability intervals.
 struct SweepRuns {
-  std::vector<int> run_end;                     // per position: the last position of its run
-  std::vector<int> late, in_time, early_moves;  // per position: counts up to it
-  RangeTable room;                              // per position - 1: the task's room
-  RangeTable lateness;                          // per position - 1: the task's lateness
+  std::vector<int> run_end;            // per position: the last position of its run
+  std::vector<int> late, early_moves;  // per position: counts up to it
+  RangeTable room;                     // per position - 1: the task's room
+  RangeTable lateness;                 // per position - 1: the task's lateness
   // Per run, from its first position: (lateness, position) of its tasks of
   // jobs in time, the latest first; first_in_time[p] is where the run of
   // position p starts in it.
@@ -1158,18 +1156,15 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
       task.other_start = std::min(task.other_start, current_.timing(a[k])[pos[k]].StartT);
     }
     if (l > 1) task.route_pred_end = current_.timing(a[l - 1])[pos[l - 1]].EndT;
-    task.interval_end = machine.n_cal == 0 ? INT64_MAX : INT64_MIN;
+    task.room = machine.n_cal == 0 ? INT64_MAX : -1;
     if (machine.n_cal > 0) {
       while (interval <= machine.n_cal && machine.calendar[interval].ET < rec[q].EndT) ++interval;
       if (interval <= machine.n_cal && machine.calendar[interval].ST <= rec[q].StartT) {
-        task.interval_end = machine.calendar[interval].ET;
+        const int64_t end = machine.calendar[interval].ET;
+        task.room = std::min(end - rec[q].EndT, end - 1 - rec[q].StartT);
       }
     }
     const JobFacts& f = x.facts[j];
-    task.room = task.interval_end == INT64_MAX   ? INT64_MAX
-                : task.interval_end == INT64_MIN ? -1
-                                                 : std::min(task.interval_end - rec[q].EndT,
-                                                            task.interval_end - 1 - rec[q].StartT);
     task.lateness = static_cast<int64_t>(rec[q].EndT) - f.cet;
     task.gapless = q > 1 && rec[q].StartT == rec[q - 1].EndT;
     task.early_fixed = rec[q].EndT >= 0 && rec[q].StartT >= 0 &&
@@ -1184,14 +1179,12 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
   };
   sized(runs.run_end, n + 1);
   sized(runs.late, n + 1);
-  sized(runs.in_time, n + 1);
   sized(runs.early_moves, n + 1);
   sized(runs.first_in_time, n + 1);
   sized(runs.last_in_time, n + 1);
   for (int q = 1; q <= n; ++q) {
     const SweepTask& task = tail[static_cast<size_t>(q)];
     runs.late[q] = runs.late[q - 1] + (task.lateness > 0 ? 1 : 0);
-    runs.in_time[q] = runs.in_time[q - 1] + (task.lateness > 0 ? 0 : 1);
     runs.early_moves[q] = runs.early_moves[q - 1] + (task.early_fixed ? 0 : 1);
   }
   for (int q = n; q >= 1; --q) {
@@ -1372,7 +1365,7 @@ bool MoveEvaluator::sweep(int job, int count, int route, int m, int from,
         }
         if (runs.early_moves[k] == runs.early_moves[i - 1] && rec[k].EndT + d <= INT_MAX) {
           const int late = runs.late[k] - runs.late[i - 1];
-          int64_t in_time = runs.in_time[k] - runs.in_time[i - 1];
+          int64_t in_time = k - i + 1 - late;
           t.sum_tardiness += d * late;
           t.sum_abs_lateness += d * late;
           for (int e = runs.first_in_time[i]; e < runs.last_in_time[i]; ++e) {

@@ -12,6 +12,7 @@
 
 #include "common/random.h"
 #include "problem/problem.h"
+#include "problem/route_tables.h"
 #include "schedule/objectives.h"
 #include "schedule/sch.h"
 #include "schedule/timing.h"
@@ -153,6 +154,12 @@ class SearchSolution {
   const int* step_at(int machine) const { return &step_at_[row_[machine]]; }
   TimingRecord* timing(int machine) { return &timing_[row_[machine]]; }
   const TimingRecord* timing(int machine) const { return &timing_[row_[machine]]; }
+  // The completion of a job with a route: the end of its last step.
+  int completion(int job) const {
+    const int* a = assignment(job);
+    const int k = route_length(a[0]);
+    return timing(a[k])[position_of(job)[k]].EndT;
+  }
   // Valid until a machine of this solution gets a larger row.
   TimingView timing_view() const { return TimingView{timing_.data(), row_.data()}; }
   // Where machine m's row starts in the tables (timing(0) is the first record).
